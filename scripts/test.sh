@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs every
+# test (the window's on Qt's offscreen platform, the SQL server test on a
+# private MariaDB server).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh"
+export RANVELT_BUILD_DIR=${RANVELT_BUILD_DIR:-$root/build}
+bash "$root/scripts/build.sh" -DRANVELT_BUILD_TESTS=ON -DRANVELT_WERROR=ON
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$RANVELT_BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,98 @@
+// The dictionary database: a dBASE III file of 167-byte records holding a
+// Thai headword (TIS-620), its Japanese and English translations and a part
+// of speech (code page 932).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/toolkit.h"
+#include "platform/types.h"
+
+namespace ranvelt {
+
+inline constexpr int kRecordSize = 167;
+inline constexpr int kThaiOffset = 1, kThaiSize = 45;
+inline constexpr int kJapaneseOffset = 46, kJapaneseSize = 53;
+inline constexpr int kEnglishOffset = 99, kEnglishSize = 44;
+inline constexpr int kHinshiOffset = 143, kHinshiSize = 24;
+
+struct DbfHeader {
+  std::uint8_t version = 0;
+  std::array<std::uint8_t, 3> lastUpdate{};  // year - 1900, month, day
+  std::int32_t recordCount = 0;
+  std::int16_t headerLength = 0;
+  std::int16_t recordLength = 0;
+  std::array<std::uint8_t, 20> reserved{};
+};
+
+struct DbfFieldDescriptor {
+  std::array<std::uint8_t, 11> name{};
+  std::uint8_t type = 0;
+  std::array<std::uint8_t, 4> address{};
+  std::uint8_t length = 0;
+  std::uint8_t decimalCount = 0;
+  std::array<std::uint8_t, 14> reserved{};
+};
+
+// One record, a view of its 167 raw bytes. The texts are decoded on use and
+// keep the fill of their fixed-width fields.
+class DictionaryRecord {
+ public:
+  explicit DictionaryRecord(const std::uint8_t* bytes) : bytes_(bytes) {}
+
+  std::uint8_t deletionFlag() const { return bytes_[0]; }
+  std::span<const std::uint8_t, kThaiSize> Thai() const {
+    return std::span<const std::uint8_t, kThaiSize>(bytes_ + kThaiOffset, kThaiSize);
+  }
+  std::span<const std::uint8_t> JapaneseBytes() const { return {bytes_ + kJapaneseOffset, kJapaneseSize}; }
+  std::span<const std::uint8_t> EnglishBytes() const { return {bytes_ + kEnglishOffset, kEnglishSize}; }
+  std::span<const std::uint8_t> HinshiBytes() const { return {bytes_ + kHinshiOffset, kHinshiSize}; }
+  Text Japanese() const;
+  Text English() const;
+  Text Hinshi() const;
+
+ private:
+  const std::uint8_t* bytes_;
+};
+
+class DictionaryDatabase {
+ public:
+  DbfHeader header;
+  std::int32_t fieldCount = 0;
+  // Descriptor i of the file (from 1) is fields[i - 1].
+  std::vector<DbfFieldDescriptor> fields;
+
+  // Number of loaded records (0 before the first accepted file).
+  std::int32_t size() const { return static_cast<std::int32_t>(recordBytes_.size() / kRecordSize); }
+  bool empty() const { return recordBytes_.empty(); }
+  DictionaryRecord record(std::int32_t index) const {
+    return DictionaryRecord(recordBytes_.data() + static_cast<std::size_t>(index) * kRecordSize);
+  }
+  DictionaryRecord operator[](std::int32_t index) const { return record(index); }
+
+  // Replaces the records by the raw bytes of count consecutive records.
+  void SetRecords(std::vector<std::uint8_t> bytes) { recordBytes_ = std::move(bytes); }
+  std::span<const std::uint8_t> recordBytes() const { return recordBytes_; }
+
+ private:
+  std::vector<std::uint8_t> recordBytes_;
+};
+
+// Opens the file at inputPath, checks it, loads it into db and writes its
+// record count and date into the information caption. On rejection it shows
+// the reason, empties the input path box (ui.ClearInputPath) and keeps the
+// records of the last accepted file. Returns whether the file was accepted.
+// An empty path returns false at once and changes nothing.
+bool readDBFheader(ToolkitServices& ui, const Text& inputPath, DictionaryDatabase& db,
+                   FileSystem& fs = DefaultFileSystem());
+
+// The information caption of an accepted database:
+// "ファイル情報：　レコード数 = 28,514　最終更新日 = 2005年2月15日".
+Text DatabaseInfoCaption(const DbfHeader& header);
+
+}  // namespace ranvelt

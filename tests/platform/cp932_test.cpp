@@ -1,0 +1,96 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ranvelt {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {
+  std::vector<std::uint8_t> v;
+  for (int b : list) v.push_back(static_cast<std::uint8_t>(b));
+  return v;
+}
+
+// Points where code page 932 differs from plain Shift-JIS: a wrong
+// converter shows at once.
+struct PairCase {
+  std::uint8_t lead, trail;
+  char16_t expected;
+};
+
+TEST(Cp932, DecodesAndEncodesTheMicrosoftTable) {
+  const PairCase cases[] = {
+      {0x81, 0x5F, u'\uFF3C'},  // ＼
+      {0x81, 0x60, u'\uFF5E'},  // ～
+      {0x81, 0x61, u'\u2225'},  // ∥
+      {0x81, 0x7C, u'\uFF0D'},  // －
+      {0x81, 0x91, u'\uFFE0'},  // ￠
+      {0x81, 0xCA, u'\uFFE2'},  // ￢
+      {0x87, 0x40, u'\u2460'},  // ① NEC row 13
+      {0xFA, 0x40, u'\u2170'},  // ⅰ IBM extension
+      {0x83, 0x5C, u'\u30BD'},  // ソ, trail byte 5C
+      {0x95, 0x5C, u'\u8868'},  // 表, trail byte 5C
+      {0x82, 0xA0, u'\u3042'},  // あ
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.lead) << " " << int(c.trail));
+    const auto bytes = Bytes({c.lead, c.trail});
+    EXPECT_EQ(DecodeCp932(bytes), Text(1, c.expected));
+    EXPECT_EQ(Cp932CodeOf(c.expected), (c.lead << 8) | c.trail);
+  }
+}
+
+TEST(Cp932, PairingRule) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    Text expected;
+  } cases[] = {
+      // The Thai word for "Thai language" in TIS-620, as the reader tests it.
+      {Bytes({0xC0, 0xD2, 0xC9, 0xD2, 0xE4, 0xB7, 0xC2}), u"ﾀﾒﾉﾒ莵ﾂ"},
+      // A lone lead byte at the end, or before a byte that is no trail byte.
+      {Bytes({0x41, 0xEC}), u"A\uFFFD"},
+      {Bytes({0xEC, 0x20, 0x41}), u"\uFFFD A"},
+      // An unassigned pair is still one character.
+      {Bytes({0x85, 0x40, 0x41}), u"\uFFFDA"},
+      // NUL stays NUL; 00-7F are ASCII, also the bytes ICU swaps.
+      {Bytes({0x00, 0x1A, 0x1C, 0x7F, 0x5C, 0x7E}), Text(u"\0\x1A\x1C\x7F\\~", 6)},
+      // Half-width katakana.
+      {Bytes({0xA1, 0xDF}), u"｡ﾟ"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeCp932(c.bytes), c.expected);
+  }
+}
+
+TEST(Cp932, EncodesWithoutBestFitFallbacks) {
+  EXPECT_EQ(Cp932CodeOf(u'\u0E01'), 0x3F);  // Thai letter: not in the code page
+  EXPECT_EQ(Cp932CodeOf(u'\u00A5'), 0x3F);  // yen sign must never become a backslash
+  EXPECT_EQ(Cp932CodeOf(u'\uFF71'), 0xB1);  // half-width katakana: one byte
+  EXPECT_EQ(Cp932CodeOf(u'\u007F'), 0x7F);
+  EXPECT_EQ(EncodeCp932(u"aソ\u0E01"), std::string("a\x83\x5C?"));
+  // Duplicate codes (NEC-selected IBM rows) encode to one preferred code
+  // that decodes back to the same character.
+  const auto ed = DecodeCp932(Bytes({0xED, 0x40}));
+  const std::uint16_t code = Cp932CodeOf(ed[0]);
+  EXPECT_EQ(DecodeCp932(Bytes({code >> 8, code & 0xFF})), ed);
+}
+
+TEST(Cp932, EveryDecodedCharacterEncodesBackToACodeThatDecodesToIt) {
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!IsCp932LeadByte(static_cast<std::uint8_t>(lead))) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (!IsCp932TrailByte(static_cast<std::uint8_t>(trail))) continue;
+      const Text t = DecodeCp932(Bytes({lead, trail}));
+      ASSERT_EQ(t.size(), 1u);
+      if (t[0] == kReplacementCharacter) continue;
+      const std::string back = EncodeCp932(t);
+      ASSERT_EQ(DecodeCp932(std::vector<std::uint8_t>(back.begin(), back.end())), t)
+          << std::hex << lead << " " << trail;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ranvelt
