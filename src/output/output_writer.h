@@ -27,11 +27,12 @@ class OutputWriter {
   void WriteByteOrderMark(bool writeBom);
 
   // Writes the whole buffer at nextPosition, then moves nextPosition on by
-  // fillCount and empties it. Throws FileError.
+  // fillCount and empties it. Throws FileError (also when no file is
+  // attached); the writer's state is then unchanged.
   void FlushBuffer();
 
   // Flushes first when fewer than `needed` bytes are free (strict).
-  void EnsureRoom(std::int32_t needed) {
+  void EnsureRoom(std::int64_t needed) {
     if (kBufferSize - fillCount_ < needed) FlushBuffer();
   }
   void Append(std::uint8_t b) { buffer_[static_cast<std::size_t>(fillCount_++)] = b; }
@@ -41,8 +42,15 @@ class OutputWriter {
     fillCount_ += 2;
   }
 
+  // For runs of appends: store through the cursor, then commit the end.
+  // A byte store may alias fillCount, so a loop of Append() reloads it at
+  // every byte; a local cursor does not.
+  std::uint8_t* AppendCursor() { return buffer_.data() + fillCount_; }
+  void CommitAppend(const std::uint8_t* end) { fillCount_ = static_cast<std::int32_t>(end - buffer_.data()); }
+
   std::int32_t fillCount() const { return fillCount_; }
   // 1-based position of the next flush; nextPosition - 1 bytes were produced.
+  // 64-bit: a run may produce more than 2 GiB.
   std::int64_t nextPosition() const { return nextPosition_; }
   const std::array<std::uint8_t, kBufferSize>& buffer() const { return buffer_; }
   // For tests of the headroom rules.

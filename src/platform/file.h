@@ -68,4 +68,8 @@ class FileSystem {
 // The real file system.
 FileSystem& DefaultFileSystem();
 
+// Whether a and b both exist and name the same file (through links, case or
+// different spellings). Never throws; false when either does not exist.
+bool NameSameExistingFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace ranvelt

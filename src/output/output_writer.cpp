@@ -1,0 +1,42 @@
+#include "output/output_writer.h"
+
+#include <span>
+
+namespace ranvelt {
+
+void OutputWriter::ResetWriter() {
+  fillCount_ = 0;
+  nextPosition_ = 1;
+}
+
+void OutputWriter::WriteByteOrderMark(bool writeBom) {
+  if (!writeBom) return;
+  switch (encoding) {
+    case OutputEncoding::Utf8:
+      Append(0xEF);
+      Append2(0xBB, 0xBF);
+      break;
+    case OutputEncoding::Utf16:
+      Append2(0xFF, 0xFE);
+      break;
+    case OutputEncoding::Utf16BigEndian:
+      Append2(0xFE, 0xFF);
+      break;
+    case OutputEncoding::TisShiftJis:
+    case OutputEncoding::ThaiFont:
+      break;
+  }
+}
+
+void OutputWriter::FlushBuffer() {
+  if (file_ == nullptr)
+    throw FileError({}, std::make_error_code(std::errc::bad_file_descriptor), "出力ファイルが開かれていません");
+  // The whole buffer goes out, stale tail included; the next flush starts
+  // where the used part ended and the final cut drops the rest. The position
+  // only moves once the write has succeeded.
+  file_->WriteAt(static_cast<std::uint64_t>(nextPosition_ - 1), std::span<const std::uint8_t>(buffer_));
+  nextPosition_ += fillCount_;
+  fillCount_ = 0;
+}
+
+}  // namespace ranvelt
