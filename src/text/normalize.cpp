@@ -1,0 +1,229 @@
+#include "text/normalize.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <string>
+
+namespace ranvelt {
+namespace {
+
+using Traits = std::char_traits<char16_t>;
+
+constexpr bool IsFill(char16_t c) { return c == u'\0' || c == u' ' || c == u'\u3000'; }
+
+// Grows the text by `extra` units and moves its part from `from` on to the
+// back, so that a forward pass can write the grown part from `from` without
+// overtaking what it has still to read. Returns where the moved part starts.
+std::size_t OpenRoom(Text& text, std::size_t from, std::size_t extra) {
+  const std::size_t n = text.size();
+  text.resize(n + extra);
+  Traits::move(text.data() + from + extra, text.data() + from, n - from);
+  return from + extra;
+}
+
+// Half-width forms of U+3000-30FF: a letter and, for a voiced or semi-voiced
+// katakana, its mark; 0 where the character has none. Derived once from the
+// Unicode decompositions, so that no hand-made table can be off by one.
+class KanaTable {
+ public:
+  struct Form {
+    char16_t letter = 0;
+    char16_t mark = 0;
+  };
+  static constexpr char16_t kFirst = 0x3000;
+  static constexpr char16_t kLast = 0x30FF;
+
+  static const KanaTable& Get() {
+    static const KanaTable table;
+    return table;
+  }
+  const Form& Of(char16_t c) const { return forms_[c - kFirst]; }
+
+ private:
+  KanaTable() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    forms_[0].letter = u' ';
+    if (U_FAILURE(status)) return;
+    icu::UnicodeString d;
+    // U+FF61-FF9F are the <narrow> forms of the full-width ones.
+    for (UChar32 half = 0xFF61; half <= 0xFF9F; ++half) {
+      if (u_getIntPropertyValue(half, UCHAR_DECOMPOSITION_TYPE) != U_DT_NARROW) continue;
+      if (!nfkd->getRawDecomposition(half, d) || d.length() != 1) continue;
+      const char16_t full = d.charAt(0);
+      if (full < kFirst || full > kLast) continue;
+      forms_[full - kFirst].letter = static_cast<char16_t>(half);
+    }
+    // The half-width marks narrow the combining marks; the spacing ones
+    // (゛゜) that Japanese input produces get the same forms.
+    forms_[0x309B - kFirst] = forms_[0x3099 - kFirst];
+    forms_[0x309C - kFirst] = forms_[0x309A - kFirst];
+    // A voiced katakana is its letter and mark, where both have half forms.
+    for (UChar32 c = 0x30A0; c <= kLast; ++c) {
+      Form& form = forms_[c - kFirst];
+      if (form.letter != 0 || !nfd->getRawDecomposition(c, d) || d.length() != 2) continue;
+      const char16_t base = d.charAt(0);
+      const char16_t mark = d.charAt(1);
+      if (base < kFirst || base > kLast || (mark != 0x3099 && mark != 0x309A)) continue;
+      const Form& letter = forms_[base - kFirst];
+      const Form& sign = forms_[mark - kFirst];
+      if (letter.letter == 0 || letter.mark != 0 || sign.letter == 0) continue;
+      form = {letter.letter, sign.letter};
+    }
+  }
+
+  Form forms_[kLast - kFirst + 1];
+};
+
+// The full-width signs ￠￡￢￣￤￥￦ stay: code page 932 has codes for them but
+// none for their narrow forms, so narrowing would turn them into "?".
+constexpr bool IsWideAscii(char16_t c) { return c >= 0xFF01 && c <= 0xFF5E; }
+
+bool NeedsNarrowing(char16_t c) {
+  if (c < KanaTable::kFirst) return false;
+  if (c <= KanaTable::kLast) return KanaTable::Get().Of(c).letter != 0;
+  return IsWideAscii(c);
+}
+
+// Writes the narrow form of c at out (one or two units); returns the count.
+std::size_t PutNarrow(char16_t c, char16_t* out) {
+  if (IsWideAscii(c)) {
+    out[0] = static_cast<char16_t>(c - 0xFEE0);
+    return 1;
+  }
+  if (c >= KanaTable::kFirst && c <= KanaTable::kLast) {
+    const KanaTable::Form& form = KanaTable::Get().Of(c);
+    if (form.letter != 0) {
+      out[0] = form.letter;
+      if (form.mark == 0) return 1;
+      out[1] = form.mark;
+      return 2;
+    }
+  }
+  out[0] = c;
+  return 1;
+}
+
+}  // namespace
+
+Text TrimField(Text text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsFill(text[end - 1])) --end;
+  std::size_t begin = 0;
+  while (begin < end && IsFill(text[begin])) ++begin;
+  text.erase(end);
+  if (begin > 0) text.erase(0, begin);
+  return text;
+}
+
+Text RemoveLineBreaks(Text text) {
+  if (text.size() < 3) return text;
+  const std::size_t first = text.find(u"\r\n");
+  if (first == Text::npos) return text;
+  // Removing CR LF pairs, always the first one left, reaches the same text as
+  // cancelling them on a stack: a LF cancels the CR written just before it,
+  // also one that an earlier removal brought next to it.
+  const std::size_t n = text.size();
+  std::size_t w = first;
+  for (std::size_t r = first; r < n; ++r) {
+    const char16_t c = text[r];
+    if (c == u'\n' && w > 0 && text[w - 1] == u'\r') {
+      --w;
+    } else {
+      text[w++] = c;
+    }
+  }
+  text.resize(w);
+  return text;
+}
+
+Text SpaceAfterCommas(Text text) {
+  const std::size_t n = text.size();
+  std::size_t extra = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (text[i] == u',' && i + 1 < n) {
+      if (text[i + 1] != u' ') {
+        ++extra;
+        i += 2;  // the unit after the new space is skipped
+      } else {
+        i += 3;
+      }
+    } else {
+      ++i;
+    }
+  }
+  if (extra == 0) return text;
+
+  std::size_t r = OpenRoom(text, 0, extra);
+  const std::size_t end = n + extra;
+  std::size_t w = 0;
+  while (r < end) {
+    const char16_t c = text[r];
+    text[w++] = c;
+    if (c == u',' && r + 1 < end) {
+      const char16_t next = text[r + 1];
+      if (next != u' ') {
+        text[w++] = u' ';
+        text[w++] = next;
+        r += 2;
+      } else {
+        text[w++] = next;
+        if (r + 2 < end) text[w++] = text[r + 2];
+        r += 3;
+      }
+    } else {
+      ++r;
+    }
+  }
+  return text;
+}
+
+Text WidenCommas(Text text) {
+  for (char16_t& c : text) {
+    if (c == u',') c = u'\uFF0C';
+  }
+  return text;
+}
+
+Text EscapeSql(Text text) {
+  // One pass per character, each resuming behind what it escaped, comes to
+  // one backslash before every backslash, apostrophe and double quote.
+  auto escaped = [](char16_t c) { return c == u'\\' || c == u'\'' || c == u'"'; };
+  std::size_t extra = 0;
+  for (char16_t c : text) extra += escaped(c) ? 1 : 0;
+  if (extra == 0) return text;
+
+  const std::size_t end = text.size() + extra;
+  std::size_t r = OpenRoom(text, 0, extra);
+  std::size_t w = 0;
+  for (; r < end; ++r) {
+    const char16_t c = text[r];
+    if (escaped(c)) text[w++] = u'\\';
+    text[w++] = c;
+  }
+  return text;
+}
+
+Text NarrowWidth(Text text) {
+  const std::size_t n = text.size();
+  std::size_t first = 0;
+  while (first < n && !NeedsNarrowing(text[first])) ++first;
+  if (first == n) return text;
+
+  std::size_t extra = 0;
+  for (std::size_t i = first; i < n; ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x30A0 && c <= KanaTable::kLast && KanaTable::Get().Of(c).mark != 0) ++extra;
+  }
+
+  std::size_t r = extra == 0 ? first : OpenRoom(text, first, extra);
+  const std::size_t end = n + extra;
+  std::size_t w = first;
+  for (; r < end; ++r) w += PutNarrow(text[r], text.data() + w);
+  return text;
+}
+
+}  // namespace ranvelt
