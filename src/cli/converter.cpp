@@ -1,0 +1,106 @@
+#include "cli/converter.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/command_line.h"
+#include "cli/console_toolkit.h"
+#include "database/dbf.h"
+#include "engine/conversion_run.h"
+#include "platform/file.h"
+
+namespace ranvelt::cli {
+namespace {
+
+constexpr char16_t kCautionText[] =
+    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
+    u"必ずしも正確な辞書とはならないことにご注意ください。";
+constexpr char16_t kCancelledText[] = u"変換を中止しました。";
+
+void Print(std::FILE* stream, const Text& text) {
+  const std::string bytes = ToUtf8(text);
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+int Convert(const CommandLine& line, const Console& console) {
+  ConsoleToolkit ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+
+  if (line.action == Action::Convert && NamesInputFile(line.inputPath, line.outputPath)) {
+    ui.PrintMessage(kSameFileMessage);
+    return kExitUsage;
+  }
+
+  // Other failures of the look-up (a folder without permission) are left to
+  // the reader, which reports them with the system's reason.
+  std::error_code ec;
+  if (std::filesystem::status(PathOf(line.inputPath), ec).type() == std::filesystem::file_type::not_found) {
+    ui.PrintMessage(u"入力ファイルが見つかりません: " + line.inputPath);
+    return kExitFailure;
+  }
+
+  DictionaryDatabase db;
+  if (!readDBFheader(ui, line.inputPath, db)) return kExitFailure;  // the reason is printed
+
+  if (line.action == Action::Info) {
+    Print(console.out, DatabaseInfoCaption(db.header) + u"\n");
+    return kExitSuccess;
+  }
+
+  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kCautionText);
+
+  // Ctrl-C while loading: stop before the run, which would remove an output
+  // file that lies there already.
+  if (console.interrupted()) {
+    ui.PrintMessage(kCancelledText);
+    return kExitInterrupted;
+  }
+
+  ConversionRun run(ui);
+  ui.SetCancelTarget(&run.cancelRequested);
+  const ConversionRun::Outcome outcome = run.RunConversion(db, line.options, line.inputPath, line.outputPath);
+  ui.FinishProgress();
+  switch (outcome) {
+    case ConversionRun::Outcome::Completed:
+      return kExitSuccess;  // the run has reported the count
+    case ConversionRun::Outcome::Cancelled:
+      ui.PrintMessage(kCancelledText);
+      return kExitInterrupted;
+    case ConversionRun::Outcome::NotStarted:
+      ui.PrintMessage(u"このデータベースファイルには変換できるレコードがありません。");
+      return kExitFailure;
+    case ConversionRun::Outcome::Failed:
+      return kExitFailure;  // the run has reported the failure
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+
+int ConverterMain(const std::vector<std::string>& args, const Console& console) {
+  const ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.commandLine) {
+    Print(console.err, FromUtf8(kProgramName) + u": " + parsed.error + u"\n" + UsageText());
+    return kExitUsage;
+  }
+  const CommandLine& line = *parsed.commandLine;
+  if (line.action == Action::Help) {
+    Print(console.out, HelpText());
+    return kExitSuccess;
+  }
+  if (line.action == Action::Version) {
+    Print(console.out, VersionText());
+    return kExitSuccess;
+  }
+  try {
+    return Convert(line, console);
+  } catch (const FileError& e) {
+    Print(console.err, FromUtf8(kProgramName) + u": " + FromUtf8(e.what()) + u"\n");
+  } catch (const std::exception& e) {
+    Print(console.err, FromUtf8(kProgramName) + u": 予期しないエラーが発生しました: " + FromUtf8(e.what()) + u"\n");
+  }
+  return kExitFailure;
+}
+
+}  // namespace ranvelt::cli

@@ -1,0 +1,25 @@
+// What the command-line converter needs of the console: whether a stream is
+// a terminal, UTF-8 output on consoles that default to another code page,
+// and the program's arguments in UTF-8 whatever the system's code page.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ranvelt {
+
+// Whether the stream is attached to a terminal (a console window), as
+// opposed to a file or a pipe.
+bool IsTerminal(std::FILE* stream);
+
+// Makes a console show the UTF-8 the program writes. Nothing to do where
+// terminals take UTF-8 already.
+void PrepareConsoleOutput();
+
+// The arguments after the program name, in UTF-8. On Windows they are taken
+// from the wide command line, so that Thai and Japanese file names survive
+// a system code page that lacks them.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+}  // namespace ranvelt

@@ -1,0 +1,208 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ranvelt::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct OptionsCase {
+  const char* name;
+  Args args;
+  ConversionOptions expected;
+};
+
+ConversionOptions With(void (*change)(ConversionOptions&)) {
+  ConversionOptions o;
+  change(o);
+  return o;
+}
+
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class OptionsFromCommandLine : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsFromCommandLine, FollowTheWindowRules) {
+  const OptionsCase& c = GetParam();
+  Args args = c.args;
+  args.push_back("in.dbf");
+  args.push_back("out.txt");
+  const ParseResult r = ParseCommandLine(args);
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  const ConversionOptions& o = r.commandLine->options;
+  const ConversionOptions& e = c.expected;
+  EXPECT_EQ(o.direction, e.direction);
+  EXPECT_EQ(o.format, e.format);
+  EXPECT_EQ(o.encoding, e.encoding);
+  EXPECT_EQ(o.writeBom, e.writeBom);
+  EXPECT_EQ(o.includeEnglish, e.includeEnglish);
+  EXPECT_EQ(o.includePartOfSpeech, e.includePartOfSpeech);
+  EXPECT_EQ(o.partOfSpeechInJapanese, e.partOfSpeechInJapanese);
+  EXPECT_EQ(o.japanesePartOfSpeechEnabled, e.japanesePartOfSpeechEnabled);
+  EXPECT_EQ(r.commandLine->action, Action::Convert);
+  EXPECT_EQ(r.commandLine->inputPath, u"in.dbf");
+  EXPECT_EQ(r.commandLine->outputPath, u"out.txt");
+}
+
+// The window after start-up is the default; each case lists what differs.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsFromCommandLine,
+    ::testing::Values(
+        OptionsCase{"defaults", {}, {}},
+        // chkBOM keeps its initial tick for the encodings without a mark.
+        OptionsCase{"thaifont_keeps_bom_value", {"-e", "thaifont"},
+                    With([](ConversionOptions& o) { o.encoding = OutputEncoding::ThaiFont; })},
+        OptionsCase{"utf8_unticks_bom", {"--encoding=utf8"}, With([](ConversionOptions& o) {
+                      o.encoding = OutputEncoding::Utf8;
+                      o.writeBom = false;
+                    })},
+        OptionsCase{"utf16_ticks_bom", {"--encoding", "utf16"},
+                    With([](ConversionOptions& o) { o.encoding = OutputEncoding::Utf16; })},
+        OptionsCase{"utf16be_attached_short_value", {"-eutf16be"},
+                    With([](ConversionOptions& o) { o.encoding = OutputEncoding::Utf16BigEndian; })},
+        OptionsCase{"no_bom_overrides_utf16", {"-e", "utf16", "--no-bom"}, With([](ConversionOptions& o) {
+                      o.encoding = OutputEncoding::Utf16;
+                      o.writeBom = false;
+                    })},
+        // The flag wins wherever it stands, as a box ticked after the selection.
+        OptionsCase{"bom_before_utf8_still_wins", {"--bom", "-e", "utf8"},
+                    With([](ConversionOptions& o) { o.encoding = OutputEncoding::Utf8; })},
+        OptionsCase{"no_bom_on_tis_sjis", {"--no-bom"}, With([](ConversionOptions& o) { o.writeBom = false; })},
+        OptionsCase{"last_bom_flag_wins", {"--no-bom", "--bom", "-e", "utf8"},
+                    With([](ConversionOptions& o) { o.encoding = OutputEncoding::Utf8; })},
+        OptionsCase{"japanese_thai_tis_sjis_disables_jap_pos", {"-d", "japanese-thai"},
+                    With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.japanesePartOfSpeechEnabled = false;
+                    })},
+        OptionsCase{"japanese_thai_utf8_keeps_jap_pos", {"--direction=japanese-thai", "-e", "utf8"},
+                    With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.encoding = OutputEncoding::Utf8;
+                      o.writeBom = false;
+                    })},
+        OptionsCase{"japanese_thai_thaifont_keeps_jap_pos", {"-d", "japanese-thai", "-e", "thaifont"},
+                    With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.encoding = OutputEncoding::ThaiFont;
+                    })},
+        OptionsCase{"thai_japanese_explicit", {"-d", "thai-japanese"}, {}},
+        OptionsCase{"check_boxes", {"--no-english", "--no-pos", "--pos-english"}, With([](ConversionOptions& o) {
+                      o.includeEnglish = false;
+                      o.includePartOfSpeech = false;
+                      o.partOfSpeechInJapanese = false;
+                    })},
+        OptionsCase{"formats_last_wins", {"-f", "csv", "--format=tsv"},
+                    With([](ConversionOptions& o) { o.format = OutputFormat::Tsv; })},
+        OptionsCase{"sql", {"-fsql"}, With([](ConversionOptions& o) { o.format = OutputFormat::Sql; })},
+        OptionsCase{"pdic", {"-f", "csv", "-f", "pdic"}, {}}),
+    [](const ::testing::TestParamInfo<OptionsCase>& param) { return std::string(param.param.name); });
+
+TEST(CommandLine, OperandsOptionsAndQuietMayMix) {
+  const ParseResult r = ParseCommandLine({"in.dbf", "-q", "out.txt", "--no-pos"});
+  ASSERT_TRUE(r.commandLine);
+  EXPECT_TRUE(r.commandLine->quiet);
+  EXPECT_FALSE(r.commandLine->options.includePartOfSpeech);
+  EXPECT_EQ(r.commandLine->inputPath, u"in.dbf");
+  EXPECT_EQ(r.commandLine->outputPath, u"out.txt");
+}
+
+TEST(CommandLine, DoubleDashEndsOptionsAndDashAloneIsAName) {
+  ParseResult r = ParseCommandLine({"--", "-in.dbf", "--quiet"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->inputPath, u"-in.dbf");
+  EXPECT_EQ(r.commandLine->outputPath, u"--quiet");
+  EXPECT_FALSE(r.commandLine->quiet);
+
+  r = ParseCommandLine({"-", "out.txt"});
+  ASSERT_TRUE(r.commandLine);
+  EXPECT_EQ(r.commandLine->inputPath, u"-");
+}
+
+TEST(CommandLine, PathsKeepTheirCharacters) {
+  const ParseResult r = ParseCommandLine({"辞書 データ.dbf", "出力 ภาษา.txt"});
+  ASSERT_TRUE(r.commandLine);
+  EXPECT_EQ(r.commandLine->inputPath, u"辞書 データ.dbf");
+  EXPECT_EQ(r.commandLine->outputPath, u"出力 ภาษา.txt");
+}
+
+TEST(CommandLine, InfoTakesTheInputAlone) {
+  const ParseResult r = ParseCommandLine({"--info", "in.dbf"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->action, Action::Info);
+  EXPECT_EQ(r.commandLine->inputPath, u"in.dbf");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverMissingOperandsAndLaterErrors) {
+  struct Case {
+    Args args;
+    Action action;
+  };
+  const Case cases[] = {
+      {{"--help"}, Action::Help},
+      {{"--version"}, Action::Version},
+      {{"in.dbf", "--help", "--bogus"}, Action::Help},
+      {{"-f", "csv", "--version", "-e", "nonsense"}, Action::Version},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = ParseCommandLine(c.args);
+    ASSERT_TRUE(r.commandLine) << c.args.front() << ": " << ToUtf8(r.error);
+    EXPECT_EQ(r.commandLine->action, c.action) << c.args.front();
+  }
+}
+
+TEST(CommandLine, UsageErrorsNameTheirCause) {
+  struct Case {
+    Args args;
+    const char16_t* mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus", "a", "b"}, u"--bogus"},
+      {{"-x", "a", "b"}, u"-x"},
+      {{"-qx", "a", "b"}, u"-qx"},  // no grouping of short flags
+      {{"--no-bom=1", "a", "b"}, u"--no-bom"},
+      {{"--quiet=yes", "a", "b"}, u"--quiet"},
+      {{"a", "b", "--format"}, u"--format"},
+      {{"a", "b", "-f"}, u"-f"},
+      {{"--format=xml", "a", "b"}, u"xml"},
+      {{"--format=", "a", "b"}, u"--format"},
+      {{"-d", "thai", "a", "b"}, u"thai-japanese"},
+      {{"-e", "UTF8", "a", "b"}, u"UTF8"},
+      {{"-e", "utf-8", "a", "b"}, u"utf16be"},
+      // The value is taken even when it looks like an operand.
+      {{"a", "b", "--direction"}, u"--direction"},
+      {{"--direction", "a", "b"}, u"\"a\""},
+      {{}, u"入力ファイルと出力ファイル"},
+      {{"a"}, u"出力ファイル"},
+      {{"a", "b", "c"}, u"c"},
+      {{"--info"}, u"入力ファイル"},
+      {{"--info", "a", "b"}, u"b"},
+      {{"a", ""}, u"出力ファイル名が空"},
+      {{"a", "   "}, u"出力ファイル名が空"},
+      {{"", "b"}, u"入力ファイル名が空"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    const ParseResult r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.commandLine) << shown;
+    EXPECT_NE(r.error.find(c.mentions), Text::npos) << shown << " -> " << ToUtf8(r.error);
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatus) {
+  const Text help = HelpText();
+  for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
+                               u"--no-english", u"--no-pos", u"--pos-english", u"--info", u"-q, --quiet", u"--help",
+                               u"--version", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql",
+                               u"tis-sjis|utf8|utf16|utf16be|thaifont", u"130"})
+    EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);
+  EXPECT_EQ(VersionText(), u"ranvelt-convert 1.0.0\n");
+}
+
+}  // namespace
+}  // namespace ranvelt::cli

@@ -1,0 +1,236 @@
+// Runs the built ranvelt-convert with its output redirected to files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/dbf_builder.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace ranvelt::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using ranvelt::testing::BuildDbf;
+using ranvelt::testing::Cp932Bytes;
+using ranvelt::testing::DbfLayout;
+using ranvelt::testing::ReadBytes;
+using ranvelt::testing::RecordSpec;
+using ranvelt::testing::Tis620;
+using ranvelt::testing::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+#ifdef _WIN32
+  return "\"" + s + "\"";
+#else
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+#endif
+}
+
+std::string ReadText(const fs::path& p) {
+  const Bytes b = ReadBytes(p);
+  return {b.begin(), b.end()};
+}
+
+struct Record {
+  std::u16string thai, japanese, english, hinshi;
+};
+
+const Record kRecords[] = {
+    {u"แมว", u"猫", u"cat", u"n"},
+    {u"หมา", u"犬", u"dog", u"n"},
+    {u"กิน", u"食べる", u"eat", u"v"},
+};
+
+class ConvertProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(RANVELT_TEST_TMP) / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    input_ = dir_ / "thai.dbf";
+    std::vector<RecordSpec> specs;
+    for (const Record& r : kRecords) specs.push_back(RecordSpec::FromText(r.thai, r.japanese, r.english, r.hinshi));
+    WriteBytes(input_, BuildDbf(specs));
+  }
+
+  Result Run(const std::vector<std::string>& args) {
+    std::string command = Quote(RANVELT_CONVERT);
+    for (const auto& a : args) command += " " + Quote(a);
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    command += " <" + Quote(NullDevice()) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd strips one pair of outer quotes
+#endif
+    const int status = std::system(command.c_str());
+    Result r;
+#ifdef _WIN32
+    r.exitCode = status;
+#else
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    r.out = ReadText(out);
+    r.err = ReadText(err);
+    return r;
+  }
+
+  static std::string NullDevice() {
+#ifdef _WIN32
+    return "NUL";
+#else
+    return "/dev/null";
+#endif
+  }
+
+  std::string In() const { return input_.string(); }
+  std::string At(const char* name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+  fs::path input_;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ConvertProgram, ExitStatusesAndMessages) {
+  WriteBytes(dir_ / "not-dbase.dbf", BuildDbf({RecordSpec::FromText(u"แมว", u"猫", u"cat", u"n"),
+                                               RecordSpec::FromText(u"หมา", u"犬", u"dog", u"n")},
+                                              DbfLayout{.version = 0x30}));
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string mentions;
+  };
+  const std::string out = At("out.txt");
+  const Case cases[] = {
+      {{"--bogus", In(), out}, 2, "不明なオプションです: --bogus\n使い方: ranvelt-convert"},
+      {{In()}, 2, "出力ファイルを指定してください"},
+      {{"-f", "xml", In(), out}, 2, "\"xml\""},
+      {{At("missing.dbf"), out}, 1, "入力ファイルが見つかりません: " + At("missing.dbf")},
+      {{At("not-dbase.dbf"), out}, 1, "ranvelt-convert: このファイルは dBASE III 互換のデータベースファイルではありません。"},
+      {{In(), At("no-folder/out.txt")}, 1, "ranvelt-convert: "},  // the output cannot be created
+      {{"--info", At("not-dbase.dbf")}, 1, "dBASE III 互換"},
+      {{"--info", At("missing.dbf")}, 1, "見つかりません"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.front() << "\n" << r.err;
+    EXPECT_TRUE(Has(r.err, c.mentions)) << c.args.front() << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args.front();
+    EXPECT_FALSE(fs::exists(out)) << c.args.front();
+  }
+}
+
+TEST_F(ConvertProgram, HelpAndVersionGoToStandardOutput) {
+  Result r = Run({"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "ranvelt-convert 1.0.0\n");
+  EXPECT_EQ(r.err, "");
+  r = Run({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(Has(r.out, "使い方: ranvelt-convert")) << r.out;
+  EXPECT_TRUE(Has(r.out, "--encoding tis-sjis|utf8|utf16|utf16be|thaifont")) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ConvertProgram, InfoPrintsTheInformationLine) {
+  const Result r = Run({"--info", In()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "ファイル情報：　レコード数 = 3　最終更新日 = 2005年2月15日\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// Refused before anything is written: the input keeps its bytes.
+TEST_F(ConvertProgram, RefusesEveryNameOfTheInputAsOutput) {
+  const Bytes before = ReadBytes(input_);
+  fs::create_directories(dir_ / "sub");
+  std::vector<std::string> names = {In(), (dir_ / "sub" / ".." / "thai.dbf").string()};
+  std::error_code ec;
+  fs::create_symlink(input_, dir_ / "link.dbf", ec);
+  if (!ec) names.push_back(At("link.dbf"));  // Windows may refuse links
+  for (const std::string& name : names) {
+    const Result r = Run({"-q", In(), name});
+    EXPECT_EQ(r.exitCode, 2) << name;
+    EXPECT_EQ(r.err, "ranvelt-convert: 変換後のファイル名は変換前のファイル名と違うものを指定してください\n") << name;
+    EXPECT_EQ(ReadBytes(input_), before) << name;
+  }
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+Bytes Utf16Le(std::u16string_view s) {
+  Bytes out;
+  for (char16_t c : s) {
+    out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return out;
+}
+
+TEST_F(ConvertProgram, WritesTheDictionaryAndReportsOnStandardError) {
+  struct Case {
+    std::vector<std::string> options;
+    Bytes expected;
+  };
+  Bytes pdic, tsv16 = {0xFF, 0xFE};  // UTF-16 selected: chkBOM ticked
+  for (const Record& r : kRecords) {
+    pdic = Concat({pdic, Tis620(r.thai), {0xA0, 0x0D, 0x0A}, Cp932Bytes(r.japanese), {0x0D, 0x0A}});
+    tsv16 = Concat({tsv16, Utf16Le(r.thai + u"\t" + r.japanese + u"\r\n")});
+  }
+  const Case cases[] = {
+      {{"--no-english", "--no-pos"}, pdic},
+      {{"-f", "tsv", "--encoding=utf16", "--no-english", "--no-pos"}, tsv16},
+  };
+  const fs::path out = dir_ / "out.txt";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(In());
+    args.push_back(out.string());
+    const Result r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadBytes(out), c.expected) << c.options.front();
+    EXPECT_EQ(r.out, "");
+    // stderr is a file here: the count, and no progress bar.
+    EXPECT_EQ(r.err, "ranvelt-convert: 3 個のレコードを変換しました。\n");
+  }
+}
+
+TEST_F(ConvertProgram, JapaneseThaiShowsTheCautionUnlessQuiet) {
+  const std::string out = At("out.txt");
+  Result r = Run({"-d", "japanese-thai", In(), out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.err, "ranvelt-convert: 日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\n"
+                         "必ずしも正確な辞書とはならないことにご注意ください。\n"))
+      << r.err;
+  EXPECT_TRUE(Has(r.err, " 個の日本語-タイ語データを作成しました。\n")) << r.err;
+  EXPECT_FALSE(Has(r.err, "%")) << r.err;
+  EXPECT_TRUE(fs::exists(out));
+
+  r = Run({"-q", "-d", "japanese-thai", In(), out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(Has(r.err, "注意")) << r.err;
+  EXPECT_FALSE(Has(r.err, "機械的")) << r.err;
+  EXPECT_TRUE(Has(r.err, " 個の日本語-タイ語データを作成しました。\n")) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace ranvelt::cli
