@@ -86,8 +86,13 @@ class DictionaryDatabase {
 // Opens the file at inputPath, checks it, loads it into db and writes its
 // record count and date into the information caption. On rejection it shows
 // the reason, empties the input path box (ui.ClearInputPath) and keeps the
-// records of the last accepted file. Returns whether the file was accepted.
-// An empty path returns false at once and changes nothing.
+// records of the last accepted file; the header, and once the version passed
+// the descriptors, are those of the rejected file. Rejected besides a wrong
+// version or layout: a file that cannot be opened or read, a record count
+// of 0 or below, and a file too short for the records its header counts
+// (bytes after the records, such as the end-of-file mark, are fine).
+// Returns whether the file was accepted. An empty path returns false at
+// once and changes nothing.
 bool readDBFheader(ToolkitServices& ui, const Text& inputPath, DictionaryDatabase& db,
                    FileSystem& fs = DefaultFileSystem());
 

@@ -1,6 +1,7 @@
 // Writes dictionary databases for tests, samples, fuzz seeds and benchmarks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -105,7 +106,8 @@ inline std::vector<std::uint8_t> BuildDbfHeader(std::int64_t recordCount, const 
     out.insert(out.end(), desc.begin(), desc.end());
   }
   out.push_back(0x0D);
-  if (layout.headerLength >= 0) out.resize(static_cast<std::size_t>(layout.headerLength), 0);
+  // The 32-byte header itself stays whole, also for a header length below 32.
+  if (layout.headerLength >= 0) out.resize(std::max<std::size_t>(32, static_cast<std::size_t>(layout.headerLength)), 0);
   return out;
 }
 
