@@ -5,40 +5,87 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "database/dbf.h"
 #include "platform/types.h"
 
+struct UCollator;
+
 namespace ranvelt {
 
+// One headword and the record whose Japanese field held it. The headword is
+// a view into its page, valid until the index is built again.
 struct IndexEntry {
-  Text headword;
+  TextView headword;
   std::int32_t recordIndex = 0;
 };
 
-using IndexPage = std::vector<IndexEntry>;
+// The entries of one page. Headwords share one arena in the order they were
+// added; sorting reorders only the small slots that point into it, which keeps
+// a million-record index to a few bytes per entry beyond its text.
+class IndexPage {
+ public:
+  std::size_t size() const { return slots_.size(); }
+  bool empty() const { return slots_.empty(); }
+  IndexEntry operator[](std::size_t i) const {
+    const Slot& s = slots_[i];
+    return {TextView(arena_.data() + s.offset, s.length), s.recordIndex};
+  }
+
+  void Add(TextView headword, std::int32_t recordIndex);
+  void Clear();
+  void Reserve(std::size_t entries);
+  // Orders the entries by the collator's sort keys; entries whose keys are
+  // equal keep the order in which they were added.
+  void Sort(const UCollator* collator);
+
+ private:
+  struct Slot {
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::int32_t recordIndex;
+  };
+  std::vector<char16_t> arena_;
+  std::vector<Slot> slots_;
+};
 
 class JapaneseIndex {
  public:
   static constexpr std::size_t kPageCapacity = 32760;
   enum class BuildResult { Completed, Cancelled };
 
-  // progress(i) is called for every record i with i mod 100 = 0 and returns
-  // whether to stop.
+  JapaneseIndex();
+  ~JapaneseIndex();
+  JapaneseIndex(const JapaneseIndex&) = delete;
+  JapaneseIndex& operator=(const JapaneseIndex&) = delete;
+
+  // Discards the previous index, then takes the headwords of records
+  // 0 ... lastIndex. progress(i) is called for every record i with
+  // i mod 100 = 0 and returns whether to stop; a stopped build leaves a
+  // partial index that the next build discards.
   BuildResult BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                  const std::function<bool(std::int32_t)>& progress);
 
   std::size_t EntryCount() const;
-  // Starts the walk again at page 0.
+  // Starts the walk again before the first entry of page 0.
   void ResetWalk();
-  // The next entry in output order.
-  const IndexEntry& NextIndexEntry();
+  // The next entry in output order: page 0 in its order, then page 1, ...
+  // Throws std::out_of_range when called more than EntryCount() times.
+  IndexEntry NextIndexEntry();
 
   const std::vector<IndexPage>& pages() const { return pages_; }
 
  private:
-  std::vector<IndexPage> pages_{1};
+  struct CollatorCloser {
+    void operator()(UCollator* c) const;
+  };
+  const UCollator* Collator();
+  void Insert(TextView headword, std::int32_t recordIndex);
+
+  std::vector<IndexPage> pages_;
+  std::unique_ptr<UCollator, CollatorCloser> collator_;
   std::size_t walkPage_ = 0;
   std::ptrdiff_t walkPosition_ = -1;
 };

@@ -1,0 +1,318 @@
+#include "engine/layouts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "output/encoders.h"
+#include "platform/cp932.h"
+#include "text/hinshi.h"
+#include "text/normalize.h"
+
+namespace ranvelt {
+namespace {
+
+constexpr TextView kCrLf = u"\r\n";
+constexpr TextView kQuote = u"\"";
+constexpr TextView kCommaQuote = u",\"";
+constexpr TextView kSqlHeadQuote = u"INSERT INTO `thaidic` VALUES (\"";
+constexpr TextView kSqlEnd = u");\r\n";
+constexpr TextView kEnglishLabel = u" 〈英語〉";
+constexpr TextView kEnglishMarker = u" (Eng.) ";
+
+bool IsKnownFormat(OutputFormat f) {
+  return f == OutputFormat::PdicText || f == OutputFormat::Csv || f == OutputFormat::Tsv || f == OutputFormat::Sql;
+}
+
+bool Contains(TextView text, char16_t c) { return text.find(c) != TextView::npos; }
+
+bool NeedsSqlEscape(TextView text) {
+  for (char16_t c : text)
+    if (c == u'\\' || c == u'\'' || c == u'"') return true;
+  return false;
+}
+
+bool IsAscii(TextView text) {
+  for (char16_t c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// Decodes a fixed-width field without the NUL and blank bytes that fill it.
+// Neither byte can be the second byte of a code page 932 pair, so dropping
+// them at both ends first gives the same text as decoding the whole field
+// and trimming those characters.
+void DecodeField(std::span<const std::uint8_t> bytes, Text& out) {
+  std::size_t first = 0;
+  std::size_t last = bytes.size();
+  while (first < last && (bytes[first] == 0x00 || bytes[first] == 0x20)) ++first;
+  while (last > first && (bytes[last - 1] == 0x00 || bytes[last - 1] == 0x20)) --last;
+  DecodeCp932Into(bytes.subspan(first, last - first), out);
+}
+
+// TrimField, then RemoveLineBreaks: the start of every text field's chain.
+void TrimAndJoinLines(Text& text) {
+  text = TrimField(std::move(text));
+  if (Contains(text, u'\r')) text = RemoveLineBreaks(std::move(text));
+}
+
+}  // namespace
+
+Text BuildTableDefinition(const ConversionOptions& options) {
+  constexpr TextView kThaiColumn = u"  `Thai` VARCHAR(255),\r\n";
+  constexpr TextView kJapaneseColumn = u"  `Japanese` VARCHAR(255),\r\n";
+  Text text(u"CREATE TABLE `thaidic` (\r\n");
+  if (options.direction == DicType::JapaneseToThai) {
+    text += kJapaneseColumn;
+    text += kThaiColumn;
+  } else {
+    text += kThaiColumn;
+    text += kJapaneseColumn;
+  }
+  if (options.includeEnglish) text += u"  `English` VARCHAR(255),\r\n";
+  if (options.includePartOfSpeech) text += u"  `Hinshi` VARCHAR(255),\r\n";
+  text.resize(text.size() - 3);  // the last column's comma and line end
+  text += u"\r\n);\r\n";
+  return text;
+}
+
+std::size_t EntryLayouts::HinshiKeyHash::operator()(const HinshiKey& key) const {
+  static_assert(sizeof(HinshiKey) == 3 * sizeof(std::uint64_t));
+  std::uint64_t words[3];
+  std::memcpy(words, key.data(), sizeof words);
+  std::uint64_t h = words[0] * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29) ^ words[1]) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 32) ^ words[2]) * 0x94D049BB133111EBull;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+EntryLayouts::EntryLayouts(const ConversionOptions& options)
+    : options_(options),
+      separator_(options.format == OutputFormat::Tsv ? u'\t' : u','),
+      // Thai-to-Japanese reads only whether chkJapPOS is ticked;
+      // Japanese-to-Thai also needs it enabled.
+      japaneseNamesThaiJapanese_(options.partOfSpeechInJapanese),
+      japaneseNamesJapaneseThai_(options.partOfSpeechInJapanese && options.japanesePartOfSpeechEnabled) {}
+
+void EntryLayouts::CleanJapanese(const DictionaryRecord& record) {
+  DecodeField(record.JapaneseBytes(), japanese_);
+  TrimAndJoinLines(japanese_);
+  if (Contains(japanese_, u',')) japanese_ = WidenCommas(std::move(japanese_));
+}
+
+void EntryLayouts::CleanEnglish(const DictionaryRecord& record) {
+  DecodeField(record.EnglishBytes(), english_);
+  TrimAndJoinLines(english_);  // E0
+  // NarrowWidth leaves ASCII as it is, and a non-empty E0 gives a
+  // non-empty E, so english_ serves for both.
+  if (!IsAscii(english_)) english_ = NarrowWidth(std::move(english_));  // E
+}
+
+const EntryLayouts::PartOfSpeech& EntryLayouts::CleanPartOfSpeech(const DictionaryRecord& record, bool names) {
+  HinshiKey key;
+  const auto bytes = record.HinshiBytes();
+  std::copy(bytes.begin(), bytes.end(), key.begin());
+  if (auto found = partsOfSpeech_.find(key); found != partsOfSpeech_.end()) return found->second;
+
+  // A cached field gets both forms, once; past the bound of the cache only
+  // the form to be written is made.
+  constexpr std::size_t kMostCached = 4096;
+  const bool cached = partsOfSpeech_.size() < kMostCached;
+  PartOfSpeech& forms = cached ? partsOfSpeech_[key] : uncached_;
+  Text field;
+  DecodeField(bytes, field);
+  TrimAndJoinLines(field);
+  forms.list = ParseHinshi(std::move(field));
+  forms.japanese.clear();
+  forms.english.clear();
+  if (cached || names) forms.japanese = HinshiToJapanese(forms.list);
+  if (cached || !names) forms.english = SpaceAfterCommas(forms.list);
+  return forms;
+}
+
+// The English column of Csv and Tsv. Only Csv quotes it, and only when it
+// holds a comma; SpaceAfterCommas runs over the quoted text, so a final
+// comma inside the quotes gets its blank too.
+void EntryLayouts::WriteEnglishColumn(OutputWriter& w) {
+  if (!Contains(english_, u',')) {
+    WriteAsciiText(w, english_);
+    return;
+  }
+  if (options_.format == OutputFormat::Csv) {
+    work_.assign(kQuote);
+    work_ += english_;
+    work_ += kQuote;
+    work_ = SpaceAfterCommas(std::move(work_));
+    WriteAsciiText(w, work_);
+  } else {
+    english_ = SpaceAfterCommas(std::move(english_));
+    WriteAsciiText(w, english_);
+  }
+}
+
+// "," + double quote + EscapeSql(text) + double quote, all through one
+// writer. text must not be work_.
+void EntryLayouts::WriteSqlValue(OutputWriter& w, TextView text, bool unicode) {
+  auto write = unicode ? WriteUnicodeText : WriteAsciiText;
+  write(w, kCommaQuote);
+  if (NeedsSqlEscape(text)) {
+    work_.assign(text);
+    work_ = EscapeSql(std::move(work_));
+    write(w, work_);
+  } else {
+    write(w, text);
+  }
+  write(w, kQuote);
+}
+
+void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecord& record) {
+  if (!IsKnownFormat(options_.format)) return;
+  const bool english = options_.includeEnglish;
+  const bool names = japaneseNamesThaiJapanese_;
+  CleanJapanese(record);
+  if (english) CleanEnglish(record);
+  const PartOfSpeech* pos = options_.includePartOfSpeech ? &CleanPartOfSpeech(record, names) : nullptr;
+
+  switch (options_.format) {
+    case OutputFormat::PdicText:
+      WriteThaiField(w, record.Thai());
+      WriteAsciiText(w, kCrLf);
+      if (pos && !pos->list.empty()) {
+        if (names) {
+          WriteUnicodeText(w, pos->japanese);
+        } else {
+          WriteAsciiText(w, u"(");
+          WriteAsciiText(w, pos->english);
+          WriteAsciiText(w, u") ");
+        }
+      }
+      WriteUnicodeText(w, japanese_);
+      if (english && !english_.empty()) {
+        WriteUnicodeText(w, kEnglishLabel);
+        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+        WriteAsciiText(w, english_);
+      }
+      WriteAsciiText(w, kCrLf);
+      break;
+
+    case OutputFormat::Csv:
+    case OutputFormat::Tsv: {
+      const TextView separator(&separator_, 1);
+      WriteThaiField(w, record.Thai());
+      WriteAsciiText(w, separator);
+      WriteUnicodeText(w, japanese_);
+      if (english) {
+        WriteAsciiText(w, separator);
+        WriteEnglishColumn(w);
+      }
+      if (pos) {
+        WriteAsciiText(w, separator);
+        if (names)
+          WriteUnicodeText(w, pos->japanese);
+        else
+          WriteAsciiText(w, pos->english);
+      }
+      WriteAsciiText(w, kCrLf);
+      break;
+    }
+
+    case OutputFormat::Sql:
+      WriteAsciiText(w, kSqlHeadQuote);
+      WriteThaiField(w, record.Thai());
+      WriteAsciiText(w, kQuote);
+      WriteSqlValue(w, japanese_, true);
+      if (english) {
+        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+        WriteSqlValue(w, english_, false);
+      }
+      if (pos) {
+        if (names)
+          WriteSqlValue(w, pos->japanese, true);
+        else
+          WriteSqlValue(w, pos->english, false);
+      }
+      WriteAsciiText(w, kSqlEnd);
+      break;
+  }
+}
+
+void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, const DictionaryRecord& record) {
+  if (!IsKnownFormat(options_.format)) return;
+  const bool english = options_.includeEnglish;
+  const bool names = japaneseNamesJapaneseThai_;
+  if (english) CleanEnglish(record);
+  const PartOfSpeech* pos = options_.includePartOfSpeech ? &CleanPartOfSpeech(record, names) : nullptr;
+
+  switch (options_.format) {
+    case OutputFormat::PdicText:
+      WriteUnicodeText(w, headword);
+      WriteAsciiText(w, kCrLf);
+      if (pos && !pos->list.empty()) {
+        if (names) {
+          WriteUnicodeText(w, pos->japanese);
+        } else {
+          WriteAsciiText(w, u"(");
+          WriteAsciiText(w, pos->english);
+          WriteAsciiText(w, u") ");
+        }
+      }
+      WriteThaiField(w, record.Thai());
+      if (english && !english_.empty()) {
+        WriteAsciiText(w, kEnglishMarker);
+        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+        WriteAsciiText(w, english_);
+      }
+      WriteAsciiText(w, kCrLf);
+      break;
+
+    case OutputFormat::Csv:
+    case OutputFormat::Tsv: {
+      const TextView separator(&separator_, 1);
+      WriteUnicodeText(w, headword);
+      WriteAsciiText(w, separator);
+      WriteThaiField(w, record.Thai());
+      if (english) {
+        WriteAsciiText(w, separator);
+        WriteEnglishColumn(w);
+      }
+      if (pos) {
+        WriteAsciiText(w, separator);
+        if (names)
+          WriteUnicodeText(w, pos->japanese);
+        else
+          WriteAsciiText(w, pos->english);
+      }
+      WriteAsciiText(w, kCrLf);
+      break;
+    }
+
+    case OutputFormat::Sql:
+      WriteAsciiText(w, kSqlStatementHead);
+      WriteUnicodeText(w, kQuote);
+      if (NeedsSqlEscape(headword)) {
+        work_.assign(headword);
+        work_ = EscapeSql(std::move(work_));
+        WriteUnicodeText(w, work_);
+      } else {
+        WriteUnicodeText(w, headword);
+      }
+      WriteUnicodeText(w, kQuote);
+      WriteAsciiText(w, kCommaQuote);
+      WriteThaiField(w, record.Thai());
+      WriteAsciiText(w, kQuote);
+      if (english) {
+        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+        WriteSqlValue(w, english_, false);
+      }
+      if (pos) {
+        if (names)
+          WriteSqlValue(w, pos->japanese, true);
+        else
+          WriteSqlValue(w, pos->english, false);
+      }
+      WriteAsciiText(w, kSqlEnd);
+      break;
+  }
+}
+
+}  // namespace ranvelt

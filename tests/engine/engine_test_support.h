@@ -1,0 +1,190 @@
+// Fixtures shared by the engine tests: databases made in memory, a scratch
+// folder per test, hex literals and a file system whose steps can fail.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/dbf.h"
+#include "platform/file.h"
+#include "support/dbf_builder.h"
+#include "support/recording_toolkit.h"
+
+namespace ranvelt::testing {
+
+// "CB C1 0D 0A" to bytes; blanks and line breaks between bytes are ignored.
+inline std::vector<std::uint8_t> Hex(std::string_view hex) {
+  std::vector<std::uint8_t> out;
+  int high = -1;
+  for (char c : hex) {
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else continue;
+    if (high < 0) {
+      high = v;
+    } else {
+      out.push_back(static_cast<std::uint8_t>(high * 16 + v));
+      high = -1;
+    }
+  }
+  return out;
+}
+
+inline std::string ToHex(const std::vector<std::uint8_t>& bytes) {
+  static const char* const kDigits = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
+inline std::vector<std::uint8_t> AsciiBytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+inline RecordSpec Record(std::u16string_view thai, std::u16string_view japanese, std::u16string_view english = u"",
+                         std::u16string_view hinshi = u"") {
+  return RecordSpec::FromText(thai, japanese, english, hinshi);
+}
+
+inline DictionaryDatabase MakeDatabase(const std::vector<RecordSpec>& records) {
+  std::vector<std::uint8_t> bytes;
+  for (const RecordSpec& r : records) AppendRecord(bytes, r);
+  DictionaryDatabase db;
+  db.header.recordCount = static_cast<std::int32_t>(records.size());
+  db.SetRecords(std::move(bytes));
+  return db;
+}
+
+// A folder of its own for each test, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/' || c == '\\' || c == ':') c = '_';
+    path_ = std::filesystem::path(RANVELT_TEST_TMP) / "engine" / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  // Names of the files in the folder, sorted.
+  std::vector<std::string> Files() const { return FilesIn(path_); }
+
+  static std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline Text PathText(const std::filesystem::path& p) { return p.u16string(); }
+
+// The real file system with one step made to fail with "no space left".
+class FailingFileSystem : public FileSystem {
+ public:
+  enum class Fail { Nothing, Open, Write, Truncate, Close, Rename, Remove };
+
+  FailingFileSystem(Fail fail, int failingWrite = 1) : fail_(fail), failingWrite_(failingWrite) {}
+
+  std::unique_ptr<OutputFile> OpenForWriting(const std::filesystem::path& path) override {
+    if (fail_ == Fail::Open) Throw(path);
+    return std::make_unique<File>(*this, path, real_.OpenForWriting(path));
+  }
+  std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path) override {
+    return real_.OpenForReading(path);
+  }
+  std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) override {
+    return real_.TemporaryPathBeside(target);
+  }
+  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (fail_ == Fail::Rename) Throw(from);
+    real_.Rename(from, to);
+  }
+  void Remove(const std::filesystem::path& path) override {
+    if (fail_ == Fail::Remove) Throw(path);
+    real_.Remove(path);
+  }
+
+  int writes = 0;
+
+  static std::string Reason() { return std::make_error_code(std::errc::no_space_on_device).message(); }
+
+ private:
+  class File : public OutputFile {
+   public:
+    File(FailingFileSystem& owner, std::filesystem::path path, std::unique_ptr<OutputFile> real)
+        : owner_(owner), path_(std::move(path)), real_(std::move(real)) {}
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+      if (owner_.fail_ == Fail::Write && ++owner_.writes == owner_.failingWrite_) Throw(path_);
+      real_->WriteAt(offset, bytes);
+      written_ = true;
+    }
+    void Truncate(std::uint64_t length) override {
+      if (owner_.fail_ == Fail::Truncate) Throw(path_);
+      real_->Truncate(length);
+    }
+    // Only the close of a written file fails, as when the system reports a
+    // deferred write error.
+    void Close() override {
+      real_->Close();
+      if (owner_.fail_ == Fail::Close && written_ && !closedOnce_) {
+        closedOnce_ = true;
+        Throw(path_);
+      }
+    }
+
+   private:
+    FailingFileSystem& owner_;
+    std::filesystem::path path_;
+    std::unique_ptr<OutputFile> real_;
+    bool written_ = false;
+    bool closedOnce_ = false;
+  };
+
+  [[noreturn]] static void Throw(const std::filesystem::path& path) {
+    throw FileError(path, std::make_error_code(std::errc::no_space_on_device), "failing on purpose");
+  }
+
+  FileSystem& real_ = DefaultFileSystem();
+  Fail fail_;
+  int failingWrite_;
+};
+
+// Keeps what the window showed at the moment of each message.
+class MessageWatchingToolkit : public RecordingToolkit {
+ public:
+  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override {
+    captionAtMessage.push_back(windowCaption);
+    startCaptionAtMessage.push_back(startCaption);
+    RecordingToolkit::ShowMessage(text, icon, title);
+  }
+  std::vector<Text> captionAtMessage;
+  std::vector<Text> startCaptionAtMessage;
+};
+
+}  // namespace ranvelt::testing
