@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Builds the converter and the bench tools in Release, generates databases of
+# 28,514 and 1,000,000 records, times ranvelt-convert in each direction,
+# format and encoding beside the I/O floor (run alternately with it), and
+# prints a Markdown table and the targets.
+#
+# Settings (environment):
+#   RANVELT_BENCH_SIZES      record counts          (default "28514 1000000")
+#   RANVELT_BENCH_RUNS       timed runs per command (default 5; one warm-up)
+#   RANVELT_BENCH_ENCODINGS  encodings              (default "utf8 tis-sjis")
+#   RANVELT_BENCH_FORMATS    formats                (default "pdic csv tsv sql")
+#   RANVELT_BENCH_BUILD_DIR  build folder           (default build-bench-release)
+#   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${RANVELT_BENCH_BUILD_DIR:-$root/build-bench-release}
+sizes=${RANVELT_BENCH_SIZES:-"28514 1000000"}
+runs=${RANVELT_BENCH_RUNS:-5}
+encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis"}
+formats=${RANVELT_BENCH_FORMATS:-"pdic csv tsv sql"}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
+  -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target ranvelt-convert ranvelt-make-bench-db ranvelt-io-floor ranvelt-measure \
+  ranvelt-hot-paths-bench >/dev/null
+
+convert=$build/src/cli/ranvelt-convert
+make_db=$build/bench/ranvelt-make-bench-db
+floor=$build/bench/ranvelt-io-floor
+measure=$build/bench/ranvelt-measure
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ranvelt-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+value() {  # value KEY LINE
+  sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"
+}
+
+results=$work/results.tsv
+for size in $sizes; do
+  db=$work/bench-$size.dbf
+  "$make_db" "$size" "$db"
+  db_bytes=$(stat -c %s "$db")
+  for direction in thai-japanese japanese-thai; do
+    for format in $formats; do
+      for encoding in $encodings; do
+        out=$work/out.$format
+        echo "measuring $size $direction $format $encoding" >&2
+        mapfile -t lines < <("$measure" --runs "$runs" --remove "$out" --remove "$work/floor.out" -- \
+          "$floor" "$db" "$work/floor.out" ::: \
+          "$convert" -q -d "$direction" -f "$format" -e "$encoding" "$db" "$out" 2>/dev/null)
+        ((${#lines[@]} == 2)) || { echo "measuring failed" >&2; exit 1; }
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
+          "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
+          "$(value peak_rss_kib "${lines[1]}")" "$(stat -c %s "$out")" >>"$results"
+      done
+    done
+  done
+done
+
+[[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
+
+echo
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r);" \
+  "files in $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work); median of $runs runs after one warm-up."
+echo
+awk -F'\t' '
+  function dir(d) { return d == "thai-japanese" ? "T→J" : "J→T" }
+  function group(n,   s) { s = n ""; while (s ~ /[0-9]{4}/) sub(/[0-9]{3}($|,)/, ",&", s); return s }
+  { key = $1 SUBSEP $4 SUBSEP $5
+    if ($3 == "thai-japanese") tj[key] = $6
+    row[NR] = $0 }
+  END {
+    print "| Records | Direction | Format | Encoding | Median ms | Floor ms | × floor | DB MB/s | Peak RSS MiB | RSS / DB | Output MB | J→T / T→J |"
+    print "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= NR; ++i) {
+      split(row[i], f, "\t")
+      key = f[1] SUBSEP f[4] SUBSEP f[5]
+      ratio = (f[3] == "japanese-thai" && (key in tj)) ? sprintf("%.2f", f[6] / tj[key]) : ""
+      printf "| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.1f | %.2f | %.1f | %s |\n",
+        group(f[1]), dir(f[3]), f[4], f[5], f[6], f[7], f[6] / f[7], f[2] / (f[6] * 1000), f[8] / 1024,
+        f[8] * 1024 / f[2], f[9] / 1e6, ratio
+    }
+  }' "$results"
+
+echo
+echo "Targets (the worst row of each group):"
+awk -F'\t' '
+  function note(ok, text) { printf "- %s %s\n", ok ? "met:" : "MISSED:", text }
+  # worst[g] = the largest value of group g, at[g] = its row, n/over = rows and rows above the limit
+  function track(g, v, limit, name) {
+    if (!(g in worst) || v > worst[g]) { worst[g] = v; at[g] = name }
+    count[g]++; if (v > limit) over[g]++; lim[g] = limit
+  }
+  function report(g, text, unit) {
+    if (!(g in worst)) return
+    note(worst[g] <= lim[g], sprintf("%s: %.2f%s at %s (≤ %s%s; %d of %d rows above)", text, worst[g], unit, at[g],
+      lim[g], unit, over[g] + 0, count[g]))
+  }
+  { key = $1 SUBSEP $4 SUBSEP $5
+    if ($3 == "thai-japanese") tj[key] = $6
+    row[NR] = $0 }
+  END {
+    for (i = 1; i <= NR; ++i) {
+      split(row[i], f, "\t")
+      key = f[1] SUBSEP f[4] SUBSEP f[5]
+      name = f[4] " " f[5]
+      x = f[6] / f[7]
+      rss = f[8] * 1024 / f[2]
+      target_row = (f[4] == "csv" && f[5] == "utf8") || (f[4] == "pdic" && f[5] == "tis-sjis")
+      if (f[1] == 1000000 && f[3] == "thai-japanese") {
+        if (target_row) track("tj_floor", x, 3, name)
+        track("tj_rss", rss, 2, name)
+      }
+      if (f[1] == 1000000 && f[3] == "japanese-thai") {
+        track("jt_floor", x, 6, name)
+        if (key in tj) track("jt_tj", f[6] / tj[key], 2.5, name)
+        track("jt_rss", rss, 2.5, name)
+      }
+      if (f[1] == 28514) track(f[3] == "thai-japanese" ? "tj_small" : "jt_small", f[6],
+                               f[3] == "thai-japanese" ? 50 : 100, name)
+    }
+    report("tj_floor", "T→J, 1,000,000 records, csv utf8 and pdic tis-sjis", " × floor")
+    report("jt_floor", "J→T, 1,000,000 records", " × floor")
+    report("jt_tj", "J→T / T→J of the same format and encoding, 1,000,000 records", "")
+    report("tj_small", "T→J, 28,514 records, whole process", " ms")
+    report("jt_small", "J→T, 28,514 records, whole process", " ms")
+    report("tj_rss", "T→J peak memory, 1,000,000 records", " × file")
+    report("jt_rss", "J→T peak memory, 1,000,000 records", " × file")
+  }' "$results"
