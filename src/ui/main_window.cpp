@@ -1,0 +1,608 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "engine/option_rules.h"
+#include "output/encoders.h"
+#include "text/hinshi.h"
+#include "ui/dialog_rules.h"
+#include "ui/pictures.h"
+
+#ifndef RANVELT_DATA_PAGE_ADDRESS
+#define RANVELT_DATA_PAGE_ADDRESS "https://ranvelt.invalid/thai-dictionary-data/"
+#endif
+#ifndef RANVELT_HELP_RELATIVE_DIR
+#define RANVELT_HELP_RELATIVE_DIR "../share/ranvelt"
+#endif
+
+namespace ranvelt {
+
+namespace {
+
+constexpr char16_t kInfoCaptionEmpty[] = u"ファイル情報：";
+constexpr char16_t kCautionTitle[] = u"注意";
+constexpr char16_t kCautionText[] =
+    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
+    u"必ずしも正確な辞書とはならないことにご注意ください。";
+constexpr char16_t kSameNameTitle[] = u"不正な変換後のファイル名";
+constexpr char16_t kSameNameText[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
+constexpr char16_t kInputDialogTitle[] = u"Velmar氏作成のタイ語辞書データファイルを開く";
+constexpr char16_t kOutputDialogTitle[] = u"変換後のファイル名を指定";
+constexpr char16_t kDatabaseFilter[] = u"dBase互換データベースファイル (*.dbf)";
+constexpr char16_t kAllFilesFilter[] = u"全てのファイル (*.*)";
+constexpr char16_t kMissingFolderText[] = u"指定されたフォルダーが存在しません。\r\nフォルダーを確認してください。";
+
+constexpr const char16_t* kFormatItems[] = {
+    u"PDICテキスト辞書形式 (*.txt)",
+    u"カンマ区切りテキスト形式 (*.csv)",
+    u"タブ区切りテキスト形式 (*.txt)",
+    u"SQLテーブル定義形式 (*.sql)",
+};
+constexpr const char16_t* kEncodingItems[] = {
+    u"TIS（タイ語）/シフトJIS（日本語）",
+    u"ユニコード（UTF-8）",
+    u"ユニコード（UTF-16）",
+    u"ユニコード（UTF-16 big endian）",
+    u"お手軽タイ語TrueTypeフォント用",
+};
+
+QString Q(const char16_t* text) { return QString::fromStdU16String(text); }
+QString Q(const Text& text) { return QString::fromStdU16String(text); }
+Text T(const QString& text) { return text.toStdU16String(); }
+
+std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
+
+char16_t Separator() { return QDir::separator().unicode(); }
+
+// The Japanese Gothic UI font of the system: the classic one where it is
+// installed, else the nearest that is. A font with full-width kana is
+// condensed just enough that "ファイル形式：" fits in front of its list, as the
+// classic font's narrower kana do; never below 80 %.
+QFont JapaneseUiFont(int labelRoom) {
+  static const char* const kFamilies[] = {
+      "MS UI Gothic", "Yu Gothic UI", "Meiryo UI", "Hiragino Sans", "Noto Sans CJK JP", "IPAGothic", "VL Gothic",
+  };
+  const QStringList installed = QFontDatabase::families();
+  QFont font;
+  for (const char* family : kFamilies) {
+    if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
+      font = QFont(QString::fromLatin1(family));
+      break;
+    }
+  }
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(9);
+  // Explicitly not bold, so that the controls of a bold frame stay plain.
+  font.setBold(false);
+  const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("ファイル形式："));
+  if (width > labelRoom && labelRoom > 0) font.setStretch(std::max(80, 100 * labelRoom / width));
+  return font;
+}
+
+QString NameFilter(const QString& description, const QString& pattern) {
+  // Qt reads the pattern from the parentheses at the end of the text.
+  if (description.endsWith(QStringLiteral("(") + pattern + QStringLiteral(")"))) return description;
+  return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+}  // namespace
+
+frmMain::frmMain(FileSystem& fs, QWidget* parent) : QWidget(parent), fs_(fs), run_(*this, fs) {
+  CreateControls();
+  Form_Load();
+}
+
+frmMain::~frmMain() {
+  if (applicationWaitPointer_) QGuiApplication::restoreOverrideCursor();
+}
+
+int frmMain::Px(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
+
+void frmMain::CreateControls() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(ApplicationIcon());
+  // Label1 ends where cmbFormat begins.
+  const QFont base = JapaneseUiFont(Px(1380 - 300));
+  QFont bold = base;
+  bold.setBold(true);
+  setFont(base);
+
+  const auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+  };
+  // Labels that fit their text keep the top left corner; centred on the
+  // height of the table so that they line up with the boxes beside them.
+  const auto fit = [this](QLabel* label, const char* name, int left, int top, int height) {
+    label->setObjectName(QString::fromLatin1(name));
+    label->adjustSize();
+    label->move(Px(left), Px(top) + (Px(height) - label->height()) / 2);
+  };
+  const auto frame = [&](const char16_t* caption, const char* name, int left, int top, int width, int height) {
+    auto* box = new QGroupBox(Q(caption), this);
+    box->setFont(bold);
+    place(box, name, left, top, width, height);
+    return box;
+  };
+
+  fraStep1 = frame(u"1. Velmar氏作成のタイ語辞書データファイルの指定", "fraStep1", 180, 240, 5475, 1155);
+  txtFileName[0] = new QLineEdit(fraStep1);
+  txtFileName[0]->setReadOnly(true);
+  place(txtFileName[0], "txtFileName0", 300, 360, 3855, 285);
+  cmdCommonDialog[0] = new QPushButton(Q(u"参照..."), fraStep1);
+  place(cmdCommonDialog[0], "cmdCommonDialog0", 4260, 360, 915, 315);
+  lblInFileInfo = new QLabel(Q(kInfoCaptionEmpty), fraStep1);
+  {
+    QPalette p = lblInFileInfo->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    lblInFileInfo->setPalette(p);
+  }
+  // Over the words of the frame's caption that it repeats, so that they
+  // show as a blue link; it hides the black words beneath.
+  lblOrigin = new QLabel(Q(u"Velmar氏作成のタイ語辞書データファイル"), fraStep1);
+  lblOrigin->setFont(bold);
+  {
+    QPalette p = lblOrigin->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblOrigin->setPalette(p);
+  }
+  lblOrigin->setAutoFillBackground(true);
+  lblOrigin->setCursor(HandPointer());
+  lblOrigin->setObjectName(QStringLiteral("lblOrigin"));
+
+  fraStep2 = frame(u"2. 変換オプションの指定", "fraStep2", 180, 1680, 5475, 3075);
+  Label3 = new QLabel(Q(u"作成するデータ："), fraStep2);
+  optDicType[0] = new QRadioButton(Q(u"タイ-日辞書"), fraStep2);
+  place(optDicType[0], "optDicType0", 1680, 360, 1335, 315);
+  optDicType[0]->setChecked(true);
+  optDicType[1] = new QRadioButton(Q(u"日-タイ辞書"), fraStep2);
+  place(optDicType[1], "optDicType1", 3060, 360, 1335, 315);
+  imgHelp = new QLabel(fraStep2);
+  imgHelp->setPixmap(HelpPicture());
+  imgHelp->setAlignment(Qt::AlignCenter);
+  imgHelp->setCursor(HandPointer());
+  place(imgHelp, "imgHelp", 4860, 360, 360, 360);
+  Label1 = new QLabel(Q(u"ファイル形式："), fraStep2);
+  cmbFormat = new QComboBox(fraStep2);
+  place(cmbFormat, "cmbFormat", 1380, 840, 3255, 300);
+  Label2 = new QLabel(Q(u"文字コード："), fraStep2);
+  cmbEncoding = new QComboBox(fraStep2);
+  place(cmbEncoding, "cmbEncoding", 1380, 1320, 3255, 300);
+  chkBOM = new QCheckBox(Q(u"BOM（Byte Order Mark）を出力する"), fraStep2);
+  place(chkBOM, "chkBOM", 1380, 1740, 3255, 315);
+  chkBOM->setChecked(true);
+  chkBOM->setEnabled(false);
+  chkEnglish = new QCheckBox(Q(u"英語データを含める"), fraStep2);
+  place(chkEnglish, "chkEnglish", 300, 2160, 1695, 315);
+  chkEnglish->setChecked(true);
+  chkPOS = new QCheckBox(Q(u"品詞データを含める"), fraStep2);
+  place(chkPOS, "chkPOS", 300, 2520, 1695, 315);
+  chkPOS->setChecked(true);
+  chkJapPOS = new QCheckBox(Q(u"品詞を日本語で表示する"), fraStep2);
+  place(chkJapPOS, "chkJapPOS", 2280, 2520, 2175, 315);
+  chkJapPOS->setChecked(true);
+  // The Japanese-to-Thai index orders its pages itself: no hidden list box.
+
+  fraStep3 = frame(u"3. 変換したデータを保存するファイル名の指定", "fraStep3", 180, 5040, 5475, 915);
+  txtFileName[1] = new QLineEdit(fraStep3);
+  place(txtFileName[1], "txtFileName1", 300, 360, 3855, 285);
+  // Typing only: a dropped database goes to the input box, not here.
+  txtFileName[1]->setAcceptDrops(false);
+  cmdCommonDialog[1] = new QPushButton(Q(u"参照..."), fraStep3);
+  place(cmdCommonDialog[1], "cmdCommonDialog1", 4260, 360, 915, 315);
+
+  cmdStart = new QPushButton(Q(kStartCaptionIdle), this);
+  place(cmdStart, "cmdStart", 4080, 6180, 1575, 375);
+  cmdStart->setEnabled(false);
+  lblVersion = new QLabel(QStringLiteral("Version 1.0  Ranvelt 開発チーム"), this);
+
+  // The frames' captions are bold; their controls are not.
+  for (QGroupBox* box : {fraStep1, fraStep2, fraStep3}) {
+    for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (child != lblOrigin) child->setFont(base);
+    }
+  }
+  fit(lblInFileInfo, "lblInFileInfo", 300, 780, 180);
+  fit(Label3, "Label3", 300, 420, 180);
+  fit(Label1, "Label1", 300, 900, 180);
+  fit(Label2, "Label2", 300, 1380, 180);
+  fit(lblVersion, "lblVersion", 300, 6300, 195);
+
+  setFixedSize(Px(5880), Px(6765));
+  if (const QScreen* s = screen()) {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+  }
+  setAcceptDrops(true);
+
+  // The hover underline of lblOrigin and the clicks of the two pictures.
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(fraStep1), static_cast<QWidget*>(lblOrigin),
+                     static_cast<QWidget*>(txtFileName[0]), static_cast<QWidget*>(txtFileName[1])}) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+  imgHelp->installEventFilter(this);
+  PlaceOriginOverCaption();
+}
+
+void frmMain::PlaceOriginOverCaption() {
+  fraStep1->ensurePolished();
+  QStyleOptionGroupBox option;
+  option.initFrom(fraStep1);
+  option.text = fraStep1->title();
+  option.lineWidth = 1;
+  option.textAlignment = Qt::AlignLeft;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect caption =
+      fraStep1->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, fraStep1);
+  const QFontMetrics metrics(lblOrigin->font());
+  int left = caption.left();
+  // Fusion draws the caption from the left of its rectangle, the other
+  // styles centre it in a rectangle one blank wider than the text.
+  if (fraStep1->style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+    left += (caption.width() - metrics.horizontalAdvance(option.text)) / 2;
+  }
+  const QString prefix = option.text.left(option.text.indexOf(lblOrigin->text()));
+  // Exactly the words it covers, no wider.
+  lblOrigin->resize(metrics.horizontalAdvance(lblOrigin->text()), lblOrigin->sizeHint().height());
+  lblOrigin->move(left + metrics.horizontalAdvance(prefix), caption.top() + (caption.height() - lblOrigin->height()) / 2);
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  if (!originPlaced_) {
+    // The style is final once the window is shown.
+    PlaceOriginOverCaption();
+    originPlaced_ = true;
+  }
+  QWidget::showEvent(event);
+}
+
+void frmMain::Form_Load() {
+  SetWindowCaption(kApplicationTitle);
+  (void)hinshiReplacements();
+  for (const char16_t* item : kFormatItems) cmbFormat->addItem(Q(item));
+  cmbFormat->setCurrentIndex(0);
+  for (const char16_t* item : kEncodingItems) cmbEncoding->addItem(Q(item));
+  cmbEncoding->setCurrentIndex(0);
+  (void)fontMap();
+
+  connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+  for (int i = 0; i < 2; ++i) {
+    connect(txtFileName[i], &QLineEdit::textChanged, this, [this, i] { txtFileName_Change(i); });
+    connect(cmdCommonDialog[i], &QPushButton::clicked, this, [this, i] { cmdCommonDialog_Click(i); });
+    connect(optDicType[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) optDicType_Click(i);
+    });
+  }
+  connect(cmbEncoding, &QComboBox::currentIndexChanged, this, [this] { cmbEncoding_Click(); });
+  connect(chkPOS, &QCheckBox::toggled, this, [this] { chkPOS_Click(); });
+  // Selecting the first encoding runs its rule.
+  cmbEncoding_Click();
+}
+
+// ---- Toolkit services -------------------------------------------------
+
+void frmMain::SetWindowCaption(const Text& caption) { setWindowTitle(Q(caption)); }
+
+void frmMain::ShowMessage(const Text& text, MessageIcon icon, const Text& title) {
+  if (messageHook) {
+    messageHook(text, icon, title);
+    return;
+  }
+  QString body = Q(text);
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information, Q(title), body,
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void frmMain::PumpEvents() { QCoreApplication::processEvents(); }
+
+void frmMain::SetWindowPointer(MousePointer pointer) {
+  if (pointer == MousePointer::Wait) {
+    setCursor(Qt::WaitCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void frmMain::SetApplicationPointer(MousePointer pointer) {
+  const bool wait = pointer == MousePointer::Wait;
+  if (wait == applicationWaitPointer_) return;
+  if (wait) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+  applicationWaitPointer_ = wait;
+}
+
+void frmMain::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
+
+void frmMain::SetFrameEnabled(StepFrame frame, bool enabled) {
+  QGroupBox* const frames[] = {fraStep1, fraStep2, fraStep3};
+  frames[static_cast<int>(frame)]->setEnabled(enabled);
+}
+
+void frmMain::SetStartCaption(const Text& caption) { cmdStart->setText(Q(caption)); }
+
+void frmMain::SetInfoCaption(const Text& caption) {
+  lblInFileInfo->setText(Q(caption));
+  lblInFileInfo->adjustSize();
+}
+
+void frmMain::ClearInputPath() { txtFileName[0]->setText(QString()); }
+
+// ---- Option rules ------------------------------------------------------
+
+ConversionOptions frmMain::CurrentOptions() const {
+  ConversionOptions o;
+  o.direction = optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
+  o.format = static_cast<OutputFormat>(cmbFormat->currentIndex());
+  o.encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
+  o.writeBom = chkBOM->isChecked();
+  o.includeEnglish = chkEnglish->isChecked();
+  o.includePartOfSpeech = chkPOS->isChecked();
+  o.partOfSpeechInJapanese = chkJapPOS->isChecked();
+  // The box's own state, whatever its frame's.
+  o.japanesePartOfSpeechEnabled = chkJapPOS->isEnabledTo(fraStep2);
+  return o;
+}
+
+void frmMain::UpdateJapPosEnabled() {
+  const auto encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
+  const DicType direction = optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
+  chkJapPOS->setEnabled(JapPosEnabled(encoding, direction));
+}
+
+void frmMain::chkPOS_Click() { chkJapPOS->setEnabled(chkPOS->isChecked()); }
+
+void frmMain::cmbEncoding_Click() {
+  const auto encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
+  if (BomEnabledForEncoding(encoding)) {
+    chkBOM->setEnabled(true);
+    if (const std::optional<bool> value = BomValueOnEncodingSelected(encoding)) chkBOM->setChecked(*value);
+  } else {
+    chkBOM->setEnabled(false);
+  }
+  UpdateJapPosEnabled();
+}
+
+void frmMain::optDicType_Click(int index) {
+  if (index == 1) ShowMessage(kCautionText, MessageIcon::Information, kCautionTitle);
+  // Also back at Thai-to-Japanese, so that chkJapPOS, whose value that
+  // direction reads, is not left disabled from Japanese-to-Thai.
+  UpdateJapPosEnabled();
+}
+
+bool frmMain::NamesExistingFile(const QString& path) const {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  if (!info.isFile()) return false;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+  // Only where the file system marks files hidden; a leading dot elsewhere
+  // is a naming habit, not a mark.
+  if (info.isHidden()) return false;
+#endif
+  return true;
+}
+
+void frmMain::UpdateStartButton() {
+  const QString input = txtFileName[0]->text();
+  const QString output = txtFileName[1]->text();
+  bool ready = true;
+  if (!NamesExistingFile(input) || IsBlank(T(input))) ready = false;
+  if (IsBlank(T(output))) ready = false;
+  // Another spelling of the input file counts as the same name: a run would
+  // write over the database.
+  if (!output.isEmpty() && (output == input || NameSameExistingFile(PathOf(input), PathOf(output)))) {
+    ShowMessage(kSameNameText, MessageIcon::Error, kSameNameTitle);
+    ready = false;
+  }
+  cmdStart->setEnabled(ready);
+}
+
+void frmMain::txtFileName_Change(int index) {
+  UpdateStartButton();
+  if (index != 0) return;
+  const QString input = txtFileName[0]->text();
+  if (!input.isEmpty() && NamesExistingFile(input)) {
+    readDBFheader(*this, T(input), db_, fs_);
+  } else {
+    SetInfoCaption(kInfoCaptionEmpty);
+  }
+}
+
+// ---- The run -----------------------------------------------------------
+
+bool frmMain::IsRunning() const { return cmdStart->text() == Q(kStartCaptionRunning); }
+
+void frmMain::cmdStart_Click() {
+  if (IsRunning()) {
+    run_.cancelRequested = true;
+    return;
+  }
+  run_.RunConversion(db_, CurrentOptions(), T(txtFileName[0]->text()), T(txtFileName[1]->text()));
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (IsRunning()) {
+    run_.cancelRequested = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+// ---- File dialogs, help and link --------------------------------------
+
+std::optional<QString> frmMain::RunFileDialog(const FileDialogRequest& request) {
+  if (fileDialogHook) return fileDialogHook(request);
+  QFileDialog dialog(this, request.title);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(request.nameFilters);
+  dialog.selectNameFilter(request.nameFilters.value(0));
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  dialog.setDirectory(request.initialFolder);
+  dialog.selectFile(request.initialFileName);
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    // Qt's own save dialog takes a name in a missing folder; ask again
+    // until the folder exists, as the platforms' dialogs do.
+    if (!request.save || QFileInfo(chosen).absoluteDir().exists()) return chosen;
+    ShowMessage(kMissingFolderText, MessageIcon::Error, T(request.title));
+  }
+}
+
+void frmMain::cmdCommonDialog_Click(int index) {
+  const Text current = T(QDir::toNativeSeparators(QDir::currentPath()));
+  FileDialogRequest request;
+  if (index == 0) {
+    const DialogStart start = InputDialogStart(T(txtFileName[0]->text()), current, Separator());
+    request.title = Q(kInputDialogTitle);
+    request.nameFilters = {NameFilter(Q(kDatabaseFilter), QStringLiteral("*.dbf")),
+                           NameFilter(Q(kAllFilesFilter), QStringLiteral("*.*"))};
+    request.defaultSuffix = QStringLiteral("dbf");
+    request.initialFileName = Q(start.fileName);
+    request.initialFolder = Q(start.folder);
+  } else {
+    const QString formatItem = cmbFormat->currentText();
+    const Text extension = FormatExtension(T(formatItem));
+    const DialogStart start = OutputDialogStart(T(txtFileName[1]->text()), T(txtFileName[0]->text()),
+                                                NamesExistingFile(txtFileName[0]->text()), T(formatItem), current,
+                                                Separator());
+    request.save = true;
+    request.title = Q(kOutputDialogTitle);
+    request.nameFilters = {NameFilter(formatItem, QStringLiteral("*") + Q(extension)),
+                           NameFilter(Q(kAllFilesFilter), QStringLiteral("*.*"))};
+    request.defaultSuffix = Q(extension).mid(1);
+    request.initialFileName = Q(start.fileName);
+    request.initialFolder = Q(start.folder);
+  }
+  if (const std::optional<QString> chosen = RunFileDialog(request)) txtFileName[index]->setText(*chosen);
+}
+
+QString frmMain::HelpFilePath() {
+  const QDir programFolder(QCoreApplication::applicationDirPath());
+  const QString beside = programFolder.filePath(QStringLiteral("Help.html"));
+  if (QFileInfo::exists(beside)) return beside;
+  const QString installed =
+      QDir::cleanPath(programFolder.filePath(QStringLiteral(RANVELT_HELP_RELATIVE_DIR "/Help.html")));
+  if (QFileInfo::exists(installed)) return installed;
+  return beside;
+}
+
+QString frmMain::DataPageAddress() { return QStringLiteral(RANVELT_DATA_PAGE_ADDRESS); }
+
+void frmMain::OpenUrl(const QUrl& url) {
+  if (openUrlHook) {
+    openUrlHook(url);
+  } else {
+    // As with any shell open, a missing file or browser shows no message.
+    QDesktopServices::openUrl(url);
+  }
+}
+
+void frmMain::imgHelp_Click() {
+  imgHelp->setCursor(Qt::WaitCursor);
+  OpenUrl(QUrl::fromLocalFile(HelpFilePath()));
+  imgHelp->setCursor(HandPointer());
+}
+
+void frmMain::lblOrigin_Click() {
+  lblOrigin->setCursor(Qt::WaitCursor);
+  OpenUrl(QUrl(DataPageAddress()));
+  lblOrigin->setCursor(HandPointer());
+}
+
+void frmMain::SetOriginUnderline(bool underline) {
+  QFont font = lblOrigin->font();
+  if (font.underline() == underline) return;
+  font.setUnderline(underline);
+  lblOrigin->setFont(font);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      if (watched == lblOrigin) {
+        if (lblOrigin->isEnabled()) SetOriginUnderline(true);
+        // Not on to the frame beneath, whose rule would take it off again.
+        return true;
+      }
+      if (watched == this || watched == fraStep1 || watched == txtFileName[0] || watched == txtFileName[1]) {
+        SetOriginUnderline(false);
+      }
+      break;
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      auto* widget = qobject_cast<QWidget*>(watched);
+      const bool click = mouse->button() == Qt::LeftButton && widget && widget->isEnabled() &&
+                         widget->rect().contains(mouse->position().toPoint());
+      if (click && watched == imgHelp) {
+        imgHelp_Click();
+        return true;
+      }
+      if (click && watched == lblOrigin) {
+        lblOrigin_Click();
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- Dropping a database ----------------------------------------------
+
+std::optional<QString> frmMain::DroppedDatabasePath(const QDropEvent* event) const {
+  if (IsRunning() || !fraStep1->isEnabled() || !event->mimeData()->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+  // What the input dialog would accept and return.
+  const QString path = QDir::toNativeSeparators(urls.first().toLocalFile());
+  if (!NamesExistingFile(path)) return std::nullopt;
+  return path;
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedDatabasePath(event)) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+  if (const std::optional<QString> path = DroppedDatabasePath(event)) {
+    event->acceptProposedAction();
+    txtFileName[0]->setText(*path);
+  }
+}
+
+}  // namespace ranvelt

@@ -1,0 +1,136 @@
+// The program's one window: three framed steps (the database, the options,
+// the output file) and the Start/Abort button. It is also the toolkit that
+// the core's reader and conversion run talk to.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "database/dbf.h"
+#include "engine/conversion_run.h"
+#include "platform/file.h"
+#include "platform/toolkit.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QUrl;
+
+namespace ranvelt {
+
+// What a file dialog is opened with; the tests' dialog hook receives it.
+struct FileDialogRequest {
+  bool save = false;  // output dialog: any name in an existing folder, asks before overwriting
+  QString title;
+  QStringList nameFilters;  // the first is shown first
+  QString defaultSuffix;    // without its period
+  QString initialFileName;
+  QString initialFolder;
+};
+
+class frmMain : public QWidget, public ToolkitServices {
+  Q_OBJECT
+
+ public:
+  explicit frmMain(FileSystem& fs = DefaultFileSystem(), QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // Replaceable for tests, so that no test leaves a modal box or dialog
+  // open. Unset, the real box, dialog or system call is used.
+  std::function<void(const Text& text, MessageIcon icon, const Text& title)> messageHook;
+  // Returns the chosen path, or nullopt when the dialog was cancelled.
+  std::function<std::optional<QString>(const FileDialogRequest&)> fileDialogHook;
+  std::function<void(const QUrl&)> openUrlHook;
+
+  // ToolkitServices
+  void SetWindowCaption(const Text& caption) override;
+  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
+  void PumpEvents() override;
+  void SetWindowPointer(MousePointer pointer) override;
+  void SetApplicationPointer(MousePointer pointer) override;
+  void SetWindowEnabled(bool enabled) override;
+  void SetFrameEnabled(StepFrame frame, bool enabled) override;
+  void SetStartCaption(const Text& caption) override;
+  void SetInfoCaption(const Text& caption) override;
+  void ClearInputPath() override;
+
+  void UpdateStartButton();
+  void UpdateJapPosEnabled();
+  // The options of a run, each read from its control.
+  ConversionOptions CurrentOptions() const;
+
+  const DictionaryDatabase& database() const { return db_; }
+  ConversionRun& run() { return run_; }
+  // The help file that imgHelp opens: beside the executable, else in the
+  // installed data folder; the one beside the executable when neither exists.
+  static QString HelpFilePath();
+  // The web page where the dictionary data is published (lblOrigin).
+  static QString DataPageAddress();
+
+  // The controls, under their own names (also their object names).
+  QGroupBox* fraStep1 = nullptr;
+  QLabel* lblOrigin = nullptr;
+  QLineEdit* txtFileName[2] = {nullptr, nullptr};
+  QPushButton* cmdCommonDialog[2] = {nullptr, nullptr};
+  QLabel* lblInFileInfo = nullptr;
+  QGroupBox* fraStep2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QRadioButton* optDicType[2] = {nullptr, nullptr};
+  QLabel* imgHelp = nullptr;
+  QLabel* Label1 = nullptr;
+  QComboBox* cmbFormat = nullptr;
+  QLabel* Label2 = nullptr;
+  QComboBox* cmbEncoding = nullptr;
+  QCheckBox* chkBOM = nullptr;
+  QCheckBox* chkEnglish = nullptr;
+  QCheckBox* chkPOS = nullptr;
+  QCheckBox* chkJapPOS = nullptr;
+  QGroupBox* fraStep3 = nullptr;
+  QPushButton* cmdStart = nullptr;
+  QLabel* lblVersion = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateControls();
+  void Form_Load();
+  void PlaceOriginOverCaption();
+
+  void cmdStart_Click();
+  void cmdCommonDialog_Click(int index);
+  void txtFileName_Change(int index);
+  void optDicType_Click(int index);
+  void cmbEncoding_Click();
+  void chkPOS_Click();
+  void imgHelp_Click();
+  void lblOrigin_Click();
+  void SetOriginUnderline(bool underline);
+
+  bool IsRunning() const;
+  bool NamesExistingFile(const QString& path) const;
+  std::optional<QString> RunFileDialog(const FileDialogRequest& request);
+  void OpenUrl(const QUrl& url);
+  std::optional<QString> DroppedDatabasePath(const QDropEvent* event) const;
+  int Px(int twips) const;
+
+  FileSystem& fs_;
+  DictionaryDatabase db_;
+  ConversionRun run_;
+  bool applicationWaitPointer_ = false;
+  bool originPlaced_ = false;
+};
+
+}  // namespace ranvelt

@@ -1,0 +1,842 @@
+// The window, driven through its controls on the offscreen platform.
+// Message boxes and file dialogs go through the window's hooks, so no test
+// ever waits on a modal box.
+#include <QApplication>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+#include "support/dbf_builder.h"
+#include "ui/main_window.h"
+#include "ui/pictures.h"
+
+using namespace ranvelt;
+using ranvelt::testing::BuildDbf;
+using ranvelt::testing::DbfLayout;
+using ranvelt::testing::RecordSpec;
+
+namespace {
+
+struct Shown {
+  QString text;
+  MessageIcon icon;
+  QString title;
+  QString windowTitle;  // the title bar while the box is shown
+  bool windowEnabled;
+};
+
+QString Q(const Text& t) { return QString::fromStdU16String(t); }
+
+const QString kIdle = QStringLiteral("変換開始");
+const QString kRunning = QStringLiteral("変換中止");
+const QString kInfoEmpty = QStringLiteral("ファイル情報：");
+const QString kConvertingPrefix = QStringLiteral("辞書データを変換中 ・・・ ");
+const QString kIndexingCaption = QStringLiteral("日本語データ部分を解析中 ・・・ ");
+const QString kSameNameTitle = QStringLiteral("不正な変換後のファイル名");
+
+// Our own small words; the part of speech is Thai, as the data has it.
+std::vector<RecordSpec> Words(int count) {
+  struct Word {
+    const char16_t* thai;
+    const char16_t* japanese;
+    const char16_t* english;
+    const char16_t* pos;
+  };
+  static const Word kWords[] = {
+      {u"สุนัข", u"犬、いぬ", u"dog", u"นาม"},
+      {u"แมว", u"猫", u"cat", u"นาม"},
+      {u"กิน", u"食べる、食う", u"eat", u"สกรรมกริยา"},
+      {u"นอน", u"寝る", u"sleep", u"อกรรมกริยา"},
+      {u"น้ำ", u"水", u"water", u"นาม"},
+      {u"ไป", u"行く", u"go", u"อกรรมกริยา"},
+      {u"ดี", u"良い、よい", u"good", u""},
+  };
+  std::vector<RecordSpec> records;
+  for (int i = 0; i < count; ++i) {
+    const Word& w = kWords[i % std::size(kWords)];
+    RecordSpec r = RecordSpec::FromText(w.thai, w.japanese, w.english, u"");
+    r.english.push_back(' ');
+    for (char c : std::to_string(i)) r.english.push_back(static_cast<std::uint8_t>(c));
+    r.hinshi = ranvelt::testing::Tis620(w.pos);
+    records.push_back(r);
+  }
+  return records;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<frmMain> w_;
+  std::vector<Shown> shown_;
+  QString smallDb_;  // 7 records
+  QString bigDb_;    // 450 records: progress points at 0, 22, 44, 66, 89 %
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  QString WriteDb(const QString& name, const std::vector<RecordSpec>& records, const DbfLayout& layout = {}) {
+    const QString path = Path(name);
+    ranvelt::testing::WriteBytes(path.toStdU16String(), BuildDbf(records, layout));
+    return path;
+  }
+
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  void SetInput(const QString& path) { w_->txtFileName[0]->setText(path); }
+  void SetOutput(const QString& path) { w_->txtFileName[1]->setText(path); }
+
+  void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+  int MessagesTitled(const QString& title) const {
+    int n = 0;
+    for (const Shown& s : shown_) n += s.title == title;
+    return n;
+  }
+
+  // Applies "enc:N", "dir:N", "pos:0|1", "bom:0|1" as the user would.
+  void Apply(const QStringList& actions) {
+    for (const QString& a : actions) {
+      const QString kind = a.section(':', 0, 0);
+      const int value = a.section(':', 1, 1).toInt();
+      if (kind == "enc") {
+        w_->cmbEncoding->setCurrentIndex(value);
+      } else if (kind == "dir") {
+        Click(w_->optDicType[value]);
+      } else if (kind == "pos") {
+        if (w_->chkPOS->isChecked() != (value == 1)) Click(w_->chkPOS);
+      } else if (kind == "bom") {
+        if (w_->chkBOM->isChecked() != (value == 1)) Click(w_->chkBOM);
+      } else if (kind == "eng") {
+        if (w_->chkEnglish->isChecked() != (value == 1)) Click(w_->chkEnglish);
+      } else if (kind == "jpos") {
+        if (w_->chkJapPOS->isChecked() != (value == 1)) Click(w_->chkJapPOS);
+      } else if (kind == "fmt") {
+        w_->cmbFormat->setCurrentIndex(value);
+      } else {
+        QFAIL(qPrintable("unknown action " + a));
+      }
+    }
+  }
+
+  // Queues `action` for the event pump of the run's progress point whose
+  // caption is `caption`.
+  void AtProgress(const QString& caption, std::function<void()> action) {
+    auto done = std::make_shared<bool>(false);
+    connect(w_.get(), &QWidget::windowTitleChanged, w_.get(), [this, caption, action, done](const QString& title) {
+      if (*done || title != caption) return;
+      *done = true;
+      QTimer::singleShot(0, w_.get(), action);
+    });
+  }
+
+  // Looks at the next modal window once it is open, then rejects it.
+  void CloseModalWhenOpen(std::function<void(QWidget*)> look) {
+    auto* timer = new QTimer(w_.get());
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, timer, [timer, look] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      timer->stop();
+      timer->deleteLater();
+      look(modal);
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    timer->start();
+  }
+
+  void ExpectIdle() {
+    QCOMPARE(w_->cmdStart->text(), kIdle);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
+    QVERIFY(w_->fraStep1->isEnabled());
+    QVERIFY(w_->fraStep2->isEnabled());
+    QVERIFY(w_->fraStep3->isEnabled());
+    QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Qt's file dialog keeps its history in the user's settings: not here.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path("settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path("settings"));
+    smallDb_ = WriteDb("small.dbf", Words(7));
+    bigDb_ = WriteDb("big.dbf", Words(450));
+  }
+
+  void init() {
+    shown_.clear();
+    w_ = std::make_unique<frmMain>();
+    w_->messageHook = [this](const Text& text, MessageIcon icon, const Text& title) {
+      shown_.push_back({Q(text), icon, Q(title), w_->windowTitle(), w_->isEnabled()});
+    };
+    w_->fileDialogHook = [](const FileDialogRequest&) -> std::optional<QString> {
+      qFatal("a file dialog opened without a test's answer");
+      return std::nullopt;
+    };
+    w_->openUrlHook = [](const QUrl& url) { qFatal("opened %s", qPrintable(url.toString())); };
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+  }
+
+  void cleanup() {
+    w_.reset();
+    QFile::remove(Path("out.txt"));
+  }
+
+  void startUpState() {
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
+    QVERIFY(w_->optDicType[0]->isChecked());
+    QVERIFY(!w_->optDicType[1]->isChecked());
+    QCOMPARE(w_->cmbFormat->count(), 4);
+    QCOMPARE(w_->cmbFormat->itemText(1), QStringLiteral("カンマ区切りテキスト形式 (*.csv)"));
+    QCOMPARE(w_->cmbFormat->currentIndex(), 0);
+    QCOMPARE(w_->cmbEncoding->count(), 5);
+    QCOMPARE(w_->cmbEncoding->itemText(4), QStringLiteral("お手軽タイ語TrueTypeフォント用"));
+    QCOMPARE(w_->cmbEncoding->currentIndex(), 0);
+    QVERIFY(!w_->cmbEncoding->isEditable());
+    QVERIFY(w_->chkBOM->isChecked());
+    QVERIFY(!w_->chkBOM->isEnabled());
+    for (QCheckBox* box : {w_->chkEnglish, w_->chkPOS, w_->chkJapPOS}) {
+      QVERIFY(box->isChecked());
+      QVERIFY(box->isEnabled());
+    }
+    QVERIFY(w_->txtFileName[0]->text().isEmpty());
+    QVERIFY(w_->txtFileName[0]->isReadOnly());
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    QVERIFY(!w_->txtFileName[1]->isReadOnly());
+    QCOMPARE(w_->lblInFileInfo->text(), kInfoEmpty);
+    QCOMPARE(w_->cmdStart->text(), kIdle);
+    QVERIFY(!w_->cmdStart->isEnabled());
+    QVERIFY(w_->lblVersion->text().startsWith(QStringLiteral("Version 1.0")));
+    QVERIFY(shown_.empty());
+
+    // Every control under its own name.
+    for (const char* name : {"cmdStart", "txtFileName0", "txtFileName1", "cmdCommonDialog0", "cmdCommonDialog1",
+                             "optDicType0", "optDicType1", "fraStep1", "fraStep2", "fraStep3", "lblOrigin",
+                             "lblInFileInfo", "Label1", "Label2", "Label3", "cmbFormat", "cmbEncoding", "chkBOM",
+                             "chkEnglish", "chkPOS", "chkJapPOS", "imgHelp", "lblVersion"}) {
+      QVERIFY2(w_->findChild<QWidget*>(QString::fromLatin1(name)), name);
+    }
+  }
+
+  void layoutAndLook() {
+    const double px = w_->logicalDpiX() / 1440.0;
+    const auto at = [px](int l, int t, int wd, int h) {
+      return QRect(qRound(l * px), qRound(t * px), qRound(wd * px), qRound(h * px));
+    };
+    QCOMPARE(w_->size(), QSize(qRound(5880 * px), qRound(6765 * px)));
+    QCOMPARE(w_->minimumSize(), w_->maximumSize());
+    QVERIFY(w_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(w_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w_->fraStep2->geometry(), at(180, 1680, 5475, 3075));
+    QCOMPARE(w_->cmbEncoding->geometry(), at(1380, 1320, 3255, 300));
+    QCOMPARE(w_->cmdStart->geometry(), at(4080, 6180, 1575, 375));
+    QCOMPARE(w_->txtFileName[1]->geometry(), at(300, 360, 3855, 285));
+
+    QVERIFY(w_->fraStep1->font().bold());
+    QVERIFY(w_->lblOrigin->font().bold());
+    QVERIFY(!w_->chkBOM->font().bold());
+    QVERIFY(!w_->lblInFileInfo->font().bold());
+    QCOMPARE(w_->lblOrigin->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(w_->lblInFileInfo->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    QCOMPARE(w_->chkBOM->font().pointSize(), 9);
+    // The link lies on the caption line, over its own words.
+    QVERIFY(w_->fraStep1->title().contains(w_->lblOrigin->text()));
+    QVERIFY(w_->lblOrigin->geometry().top() < w_->txtFileName[0]->geometry().top());
+  }
+
+  void pictures() {
+    const QImage help = HelpPicture().toImage();
+    QCOMPARE(help.size(), QSize(24, 24));
+    QCOMPARE(QColor(help.pixel(0, 0)), QColor(192, 192, 192));
+    QCOMPARE(QColor(help.pixel(4, 12)), QColor(52, 103, 204));
+    QCOMPARE(QColor(help.pixel(12, 18)), QColor(255, 255, 255));
+
+    for (QWidget* link : {static_cast<QWidget*>(w_->imgHelp), static_cast<QWidget*>(w_->lblOrigin)}) {
+      const QCursor hand = link->cursor();
+      QCOMPARE(hand.shape(), Qt::BitmapCursor);
+      QCOMPARE(hand.hotSpot(), QPoint(5, 0));
+      const QImage shape = hand.bitmap().toImage();
+      const QImage mask = hand.mask().toImage();
+      QCOMPARE(shape.size(), QSize(32, 32));
+      // Hot spot on the black fingertip, white inside, clear around.
+      QCOMPARE(QColor(shape.pixel(5, 0)), QColor(Qt::black));
+      QCOMPARE(QColor(mask.pixel(5, 0)), QColor(Qt::black));
+      QCOMPARE(QColor(shape.pixel(5, 3)), QColor(Qt::white));
+      QCOMPARE(QColor(mask.pixel(5, 3)), QColor(Qt::black));
+      QCOMPARE(QColor(mask.pixel(0, 0)), QColor(Qt::white));
+    }
+  }
+
+  void optionRules_data() {
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("bomEnabled");
+    QTest::addColumn<bool>("bomChecked");
+    QTest::addColumn<bool>("japPosEnabled");
+
+    QTest::newRow("UTF-8 enables and clears BOM") << QStringList{"enc:1"} << true << false << true;
+    QTest::newRow("UTF-16 enables and sets BOM") << QStringList{"enc:2"} << true << true << true;
+    QTest::newRow("UTF-16 BE enables and sets BOM") << QStringList{"enc:3"} << true << true << true;
+    QTest::newRow("back to TIS keeps UTF-8's value") << QStringList{"enc:1", "enc:0"} << false << false << true;
+    QTest::newRow("Thai font keeps UTF-16's value") << QStringList{"enc:2", "enc:4"} << false << true << true;
+    QTest::newRow("UTF-16 BE sets BOM again") << QStringList{"enc:2", "bom:0", "enc:3"} << true << true << true;
+    QTest::newRow("J-T with TIS disables JapPOS") << QStringList{"dir:1"} << false << true << false;
+    QTest::newRow("J-T then UTF-8 enables JapPOS") << QStringList{"dir:1", "enc:1"} << true << false << true;
+    QTest::newRow("J-T, Thai font, back to TIS") << QStringList{"dir:1", "enc:4", "enc:0"} << false << true << false;
+    QTest::newRow("J-T with Thai font") << QStringList{"enc:4", "dir:1"} << false << true << true;
+    QTest::newRow("unchecked POS disables JapPOS") << QStringList{"pos:0"} << false << true << false;
+    QTest::newRow("an encoding enables it again") << QStringList{"pos:0", "enc:1"} << true << false << true;
+    QTest::newRow("J-T TIS, checking POS enables") << QStringList{"dir:1", "pos:0", "pos:1"} << false << true << true;
+    QTest::newRow("J-T TIS after unchecked POS") << QStringList{"pos:0", "enc:2", "dir:1"} << true << true << true;
+    QTest::newRow("J-T TIS, back to T-J") << QStringList{"dir:1", "dir:0"} << false << true << true;
+  }
+
+  void optionRules() {
+    QFETCH(QStringList, actions);
+    QFETCH(bool, bomEnabled);
+    QFETCH(bool, bomChecked);
+    QFETCH(bool, japPosEnabled);
+    Apply(actions);
+    QCOMPARE(w_->chkBOM->isEnabled(), bomEnabled);
+    QCOMPARE(w_->chkBOM->isChecked(), bomChecked);
+    QCOMPARE(w_->chkJapPOS->isEnabled(), japPosEnabled);
+    // The rules never touch the value of chkJapPOS.
+    QVERIFY(w_->chkJapPOS->isChecked());
+    const ConversionOptions o = w_->CurrentOptions();
+    QCOMPARE(o.writeBom, bomChecked);
+    QCOMPARE(o.japanesePartOfSpeechEnabled, japPosEnabled);
+    QCOMPARE(o.direction, w_->optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese);
+    QCOMPARE(static_cast<int>(o.encoding), w_->cmbEncoding->currentIndex());
+  }
+
+  void cautionBeforeJapPosRule() {
+    bool japPosEnabledDuringCaution = false;
+    w_->messageHook = [&](const Text& text, MessageIcon icon, const Text& title) {
+      shown_.push_back({Q(text), icon, Q(title), {}, true});
+      japPosEnabledDuringCaution = w_->chkJapPOS->isEnabled();
+    };
+    Click(w_->optDicType[1]);
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QCOMPARE(shown_[0].title, QStringLiteral("注意"));
+    QCOMPARE(shown_[0].icon, MessageIcon::Information);
+    QCOMPARE(shown_[0].text, QStringLiteral("日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
+                                            "必ずしも正確な辞書とはならないことにご注意ください。"));
+    QVERIFY(japPosEnabledDuringCaution);
+    QVERIFY(!w_->chkJapPOS->isEnabled());
+    Click(w_->optDicType[0]);
+    QCOMPARE(shown_.size(), std::size_t(1));
+    Click(w_->optDicType[1]);
+    QCOMPARE(shown_.size(), std::size_t(2));
+  }
+
+  void startButton_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("sameNameMessage");
+    // Placeholders: DB the database, DIR the test folder.
+    QTest::newRow("existing input, new output") << "DB" << "DIR/out.txt" << true << false;
+    QTest::newRow("missing input") << "DIR/none.dbf" << "DIR/out.txt" << false << false;
+    QTest::newRow("folder as input") << "DIR" << "DIR/out.txt" << false << false;
+    QTest::newRow("output of spaces") << "DB" << "   " << false << false;
+    QTest::newRow("output empty") << "DB" << "" << false << false;
+    QTest::newRow("both empty") << "" << "" << false << false;
+    QTest::newRow("output equals input") << "DB" << "DB" << false << true;
+    QTest::newRow("equal texts, missing file") << "DIR/none.dbf" << "DIR/none.dbf" << false << true;
+    QTest::newRow("same file, other spelling") << "DB" << "DIR/./small.dbf" << false << true;
+    QTest::newRow("same file through a link") << "DB" << "DIR/link.dbf" << false << true;
+    QTest::newRow("another existing file") << "DB" << "DIR/big.dbf" << true << false;
+  }
+
+  void startButton() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(bool, enabled);
+    QFETCH(bool, sameNameMessage);
+    QFile::remove(Path("link.dbf"));
+    QVERIFY(QFile::link(smallDb_, Path("link.dbf")));
+    const auto fill = [this](QString s) {
+      if (s == "DB") return QDir::toNativeSeparators(smallDb_);
+      return QDir::toNativeSeparators(s.replace("DIR", dir_.path()));
+    };
+    SetInput(fill(input));
+    SetOutput(fill(output));
+    QCOMPARE(w_->cmdStart->isEnabled(), enabled);
+    QCOMPARE(MessagesTitled(kSameNameTitle), sameNameMessage ? 1 : 0);
+    if (sameNameMessage) {
+      QCOMPARE(shown_.back().icon, MessageIcon::Error);
+      QCOMPARE(shown_.back().text, QStringLiteral("変換後のファイル名は変換前のファイル名と違うものを指定してください"));
+    }
+  }
+
+  void typingTheInputPath() {
+    SetInput(smallDb_);
+    const QString typed = QDir::toNativeSeparators(smallDb_);
+    w_->txtFileName[1]->setFocus();
+    QTest::keyClicks(w_->txtFileName[1], typed);
+    // Once, at the keystroke that made the texts equal.
+    QCOMPARE(MessagesTitled(kSameNameTitle), 1);
+    QVERIFY(!w_->cmdStart->isEnabled());
+    QTest::keyClicks(w_->txtFileName[1], "x");
+    QCOMPARE(MessagesTitled(kSameNameTitle), 1);
+    QVERIFY(w_->cmdStart->isEnabled());
+  }
+
+  void acceptedDatabase() {
+    SetInput(smallDb_);
+    QCOMPARE(w_->lblInFileInfo->text(), QStringLiteral("ファイル情報：　レコード数 = 7　最終更新日 = 2005年2月15日"));
+    QCOMPARE(w_->database().size(), 7);
+    QVERIFY(w_->isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(shown_.empty());
+  }
+
+  void rejectedDatabase_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("firstFieldName");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("version 0x30") << 0x30 << QByteArray("\xC0\xD2\xC9\xD2\xE4\xB7\xC2")
+                                  << "このファイルは dBASE III 互換のデータベースファイルではありません。";
+    QTest::newRow("field named THAI") << 0x03 << QByteArray("THAI")
+                                      << "このファイルはVelmar氏作成のタイ語辞書データベースファイルではない可能性が大です。";
+  }
+
+  void rejectedDatabase() {
+    QFETCH(int, version);
+    QFETCH(QByteArray, firstFieldName);
+    QFETCH(QString, message);
+    // After an accepted file, so that the rejection has something to undo.
+    SetInput(smallDb_);
+    SetOutput(Path("out.txt"));
+    QVERIFY(w_->cmdStart->isEnabled());
+    DbfLayout layout;
+    layout.version = static_cast<std::uint8_t>(version);
+    layout.firstFieldName.assign(firstFieldName.begin(), firstFieldName.end());
+    const QString bad = WriteDb("bad.dbf", Words(3), layout);
+    SetInput(bad);
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QCOMPARE(shown_[0].text, message);
+    QCOMPARE(shown_[0].title, QStringLiteral("不正なデータベースファイル"));
+    QCOMPARE(shown_[0].icon, MessageIcon::Error);
+    QVERIFY(!shown_[0].windowEnabled);  // shown during the load
+    QVERIFY(w_->txtFileName[0]->text().isEmpty());
+    QCOMPARE(w_->lblInFileInfo->text(), kInfoEmpty);
+    QVERIFY(!w_->cmdStart->isEnabled());
+    QVERIFY(w_->isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  void dialogs() {
+    std::vector<FileDialogRequest> requests;
+    std::optional<QString> answer;
+    w_->fileDialogHook = [&](const FileDialogRequest& r) {
+      requests.push_back(r);
+      return answer;
+    };
+    const QString current = QDir::toNativeSeparators(QDir::currentPath());
+
+    // Cancelled: nothing changes.
+    Click(w_->cmdCommonDialog[0]);
+    QCOMPARE(requests.size(), std::size_t(1));
+    const FileDialogRequest& in = requests[0];
+    QVERIFY(!in.save);
+    QCOMPARE(in.title, QStringLiteral("Velmar氏作成のタイ語辞書データファイルを開く"));
+    QCOMPARE(in.nameFilters, (QStringList{"dBase互換データベースファイル (*.dbf)", "全てのファイル (*.*)"}));
+    QCOMPARE(in.defaultSuffix, QStringLiteral("dbf"));
+    QCOMPARE(in.initialFileName, QStringLiteral("THAIDIC.dbf"));
+    QCOMPARE(in.initialFolder, current);
+    QVERIFY(w_->txtFileName[0]->text().isEmpty());
+    QVERIFY(shown_.empty());
+
+    // Chosen: the Change rule loads it.
+    answer = QDir::toNativeSeparators(smallDb_);
+    Click(w_->cmdCommonDialog[0]);
+    QCOMPARE(w_->txtFileName[0]->text(), *answer);
+    QCOMPARE(w_->database().size(), 7);
+    Click(w_->cmdCommonDialog[0]);
+    QCOMPARE(requests.back().initialFileName, *answer);
+    QCOMPARE(requests.back().initialFolder, QDir::toNativeSeparators(dir_.path()));
+
+    // The output dialog starts from the input with the format's extension.
+    w_->cmbFormat->setCurrentIndex(1);
+    answer.reset();
+    Click(w_->cmdCommonDialog[1]);
+    const FileDialogRequest& out = requests.back();
+    QVERIFY(out.save);
+    QCOMPARE(out.title, QStringLiteral("変換後のファイル名を指定"));
+    QCOMPARE(out.nameFilters, (QStringList{"カンマ区切りテキスト形式 (*.csv)", "全てのファイル (*.*)"}));
+    QCOMPARE(out.defaultSuffix, QStringLiteral("csv"));
+    QCOMPARE(out.initialFileName, QDir::toNativeSeparators(Path("small.csv")));
+    QCOMPARE(out.initialFolder, QDir::toNativeSeparators(dir_.path()));
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    QVERIFY(!w_->cmdStart->isEnabled());
+
+    answer = QDir::toNativeSeparators(Path("words.csv"));
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(w_->txtFileName[1]->text(), *answer);
+    QVERIFY(w_->cmdStart->isEnabled());
+    w_->cmbFormat->setCurrentIndex(3);
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(Path("words.sql")));
+    QVERIFY(shown_.empty());
+  }
+
+  // The real box and dialog, closed by a queued check as soon as they open.
+  void realMessageBox() {
+    w_->messageHook = nullptr;
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    CloseModalWhenOpen([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      text = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      buttons = box->standardButtons();
+    });
+    Click(w_->optDicType[1]);
+    QCOMPARE(title, QStringLiteral("注意"));
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(text.startsWith(QStringLiteral("日-タイ辞書は、")));
+    QVERIFY(text.contains('\n'));
+    QVERIFY(!text.contains('\r'));
+  }
+
+  void realFileDialogs() {
+    w_->fileDialogHook = nullptr;
+    SetInput(smallDb_);
+    std::vector<QFileDialog*> seen;
+    QStringList titles, filters, suffixes, folders, files;
+    std::vector<QFileDialog::AcceptMode> modes;
+    std::vector<QFileDialog::FileMode> fileModes;
+    const auto look = [&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      titles << dialog->windowTitle();
+      filters << dialog->nameFilters().join('|');
+      suffixes << dialog->defaultSuffix();
+      folders << QDir::toNativeSeparators(dialog->directory().absolutePath());
+      modes.push_back(dialog->acceptMode());
+      fileModes.push_back(dialog->fileMode());
+      files << dialog->selectedFiles().value(0);
+    };
+    CloseModalWhenOpen(look);
+    Click(w_->cmdCommonDialog[0]);
+    w_->cmbFormat->setCurrentIndex(3);
+    CloseModalWhenOpen(look);
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(titles, (QStringList{"Velmar氏作成のタイ語辞書データファイルを開く", "変換後のファイル名を指定"}));
+    QCOMPARE(filters, (QStringList{"dBase互換データベースファイル (*.dbf)|全てのファイル (*.*)",
+                                   "SQLテーブル定義形式 (*.sql)|全てのファイル (*.*)"}));
+    QCOMPARE(suffixes, (QStringList{"dbf", "sql"}));
+    const QString folder = QDir::toNativeSeparators(QDir(dir_.path()).absolutePath());
+    QCOMPARE(folders, (QStringList{folder, folder}));
+    QCOMPARE(QFileInfo(files.value(0)).fileName(), QStringLiteral("small.dbf"));
+    QCOMPARE(QFileInfo(files.value(1)).fileName(), QStringLiteral("small.sql"));
+    QCOMPARE(modes, (std::vector{QFileDialog::AcceptOpen, QFileDialog::AcceptSave}));
+    QCOMPARE(fileModes, (std::vector{QFileDialog::ExistingFile, QFileDialog::AnyFile}));
+    // Cancelled: the boxes are as they were.
+    QCOMPARE(w_->txtFileName[0]->text(), smallDb_);
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+  }
+
+  void outputDialogProposingTheInput() {
+    const QString txtDb = WriteDb("words.txt", Words(3));
+    SetInput(txtDb);
+    std::vector<FileDialogRequest> requests;
+    w_->fileDialogHook = [&](const FileDialogRequest& r) -> std::optional<QString> {
+      requests.push_back(r);
+      return r.initialFileName;  // the user accepts what is proposed
+    };
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(txtDb));
+    QCOMPARE(MessagesTitled(kSameNameTitle), 1);
+    QVERIFY(!w_->cmdStart->isEnabled());
+  }
+
+  void outputDialogWithoutAnyName() {
+    std::optional<FileDialogRequest> request;
+    w_->fileDialogHook = [&](const FileDialogRequest& r) -> std::optional<QString> {
+      request = r;
+      return std::nullopt;
+    };
+    Click(w_->cmdCommonDialog[1]);
+    QVERIFY(request);
+    QCOMPARE(request->initialFileName, QStringLiteral("THAIDIC.txt"));
+    QCOMPARE(request->initialFolder, QDir::toNativeSeparators(QDir::currentPath()));
+  }
+
+  void helpAndLink() {
+    std::vector<QUrl> opened;
+    w_->openUrlHook = [&](const QUrl& url) { opened.push_back(url); };
+    Click(w_->imgHelp);
+    Click(w_->lblOrigin);
+    QCOMPARE(opened.size(), std::size_t(2));
+    QVERIFY(opened[0].isLocalFile());
+    QCOMPARE(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("Help.html"));
+    QCOMPARE(opened[0].toLocalFile(), frmMain::HelpFilePath());
+    QCOMPARE(opened[1], QUrl(QStringLiteral(RANVELT_DATA_PAGE_ADDRESS)));
+    // The pointers are back to the hand.
+    QCOMPARE(w_->imgHelp->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(w_->lblOrigin->cursor().shape(), Qt::BitmapCursor);
+  }
+
+  void helpFileLocations() {
+    // Beside the executable when it lies there, else where the package puts
+    // it, seen from the executable's folder (<bin>/../share/ranvelt).
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString beside = program.filePath("Help.html");
+    QVERIFY2(!QFileInfo::exists(beside), "the test program's folder holds no help file");
+    QCOMPARE(frmMain::HelpFilePath(), beside);
+    const QString installedDir = QDir::cleanPath(program.filePath("../share/ranvelt"));
+    const bool madeDir = !QFileInfo::exists(installedDir);
+    QVERIFY(QDir().mkpath(installedDir));
+    const QString installed = installedDir + "/Help.html";
+    {
+      QFile f(installed);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString found = frmMain::HelpFilePath();
+    QFile::remove(installed);
+    if (madeDir) QDir().rmpath(installedDir);
+    QCOMPARE(found, installed);
+  }
+
+  void hoverUnderline() {
+    const auto moveTo = [](QWidget* widget, QPoint pos = QPoint(-1, -1)) {
+      if (pos == QPoint(-1, -1)) pos = widget->rect().center();
+      QTest::mouseMove(widget, pos);
+      QCoreApplication::processEvents();
+    };
+    const auto underlined = [this] { return w_->lblOrigin->font().underline(); };
+    QVERIFY(!underlined());
+    moveTo(w_->lblOrigin);
+    QVERIFY(underlined());
+    // Controls without a rule leave it as it is.
+    moveTo(w_->cmdCommonDialog[0]);
+    QVERIFY(underlined());
+    moveTo(w_->lblInFileInfo);
+    QVERIFY(underlined());
+    moveTo(w_->fraStep2, QPoint(5, w_->fraStep2->height() - 5));
+    QVERIFY(underlined());
+    moveTo(w_->cmdStart);
+    QVERIFY(underlined());
+    // The bare frame, the bare window and both text boxes take it off.
+    moveTo(w_->fraStep1, QPoint(w_->fraStep1->width() - 5, w_->fraStep1->height() - 5));
+    QVERIFY(!underlined());
+    moveTo(w_->lblOrigin);
+    moveTo(w_.get(), QPoint(w_->width() / 2, 3));
+    QVERIFY(!underlined());
+    moveTo(w_->lblOrigin);
+    moveTo(w_->txtFileName[0]);
+    QVERIFY(!underlined());
+    moveTo(w_->lblOrigin);
+    moveTo(w_->txtFileName[1]);
+    QVERIFY(!underlined());
+  }
+
+  void droppedDatabase() {
+    const auto drop = [this](const QString& path) {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path)});
+      const QPoint at = w_->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w_.get(), &enter);
+      QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w_.get(), &dropped);
+      return enter.isAccepted();
+    };
+    QVERIFY(!drop(dir_.path()));  // a folder is not taken
+    QVERIFY(w_->txtFileName[0]->text().isEmpty());
+    QVERIFY(drop(smallDb_));
+    QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
+    QCOMPARE(w_->database().size(), 7);
+  }
+
+  void completeRun_data() {
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("cliOptions");
+    QTest::newRow("T-J PDIC TIS") << QStringList{} << QStringList{};
+    QTest::newRow("T-J CSV UTF-8 with BOM")
+        << QStringList{"fmt:1", "enc:1", "bom:1"} << QStringList{"-f", "csv", "-e", "utf8", "--bom"};
+    QTest::newRow("T-J SQL Thai font, no English")
+        << QStringList{"fmt:3", "enc:4", "eng:0"} << QStringList{"-f", "sql", "-e", "thaifont", "--no-english"};
+    QTest::newRow("J-T PDIC TIS") << QStringList{"dir:1"} << QStringList{"-d", "japanese-thai"};
+    QTest::newRow("J-T TSV UTF-16 BE, English POS")
+        << QStringList{"dir:1", "fmt:2", "enc:3", "jpos:0"}
+        << QStringList{"-d", "japanese-thai", "-f", "tsv", "-e", "utf16be", "--pos-english"};
+    QTest::newRow("J-T SQL UTF-16 without POS")
+        << QStringList{"dir:1", "fmt:3", "enc:2", "pos:0"}
+        << QStringList{"-d", "japanese-thai", "-f", "sql", "-e", "utf16", "--no-pos"};
+  }
+
+  void completeRun() {
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, cliOptions);
+    SetInput(bigDb_);
+    Apply(actions);
+    const QString output = Path("out.txt");
+    SetOutput(output);
+    shown_.clear();
+    QStringList titles;
+    connect(w_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& t) { titles << t; });
+    QVERIFY(w_->cmdStart->isEnabled());
+    Click(w_->cmdStart);
+
+    const QString message =
+        w_->optDicType[1]->isChecked()
+            ? Q(FormatCount(static_cast<std::int64_t>(w_->run().index().EntryCount()))) +
+                  QStringLiteral(" 個の日本語-タイ語データを作成しました。")
+            : QStringLiteral("450 個のレコードを変換しました。");
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QCOMPARE(shown_[0].text, message);
+    QCOMPARE(shown_[0].icon, MessageIcon::Information);
+    QCOMPARE(shown_[0].title, QStringLiteral("Ranvelt"));
+    QCOMPARE(shown_[0].windowTitle, kConvertingPrefix + "100%");
+    QVERIFY(!titles.isEmpty());
+    QVERIFY(titles.contains(kConvertingPrefix + "100%"));
+    ExpectIdle();
+    const QByteArray written = ReadAll(output);
+    QVERIFY(!written.isEmpty());
+
+#ifdef RANVELT_CONVERT
+    const QString expected = Path("expected.txt");
+    QFile::remove(expected);
+    QProcess cli;
+    cli.start(QStringLiteral(RANVELT_CONVERT), QStringList{"-q"} << cliOptions << bigDb_ << expected);
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(written, ReadAll(expected));
+#else
+    Q_UNUSED(cliOptions);
+    QSKIP("ranvelt-convert is not built: the bytes are not compared");
+#endif
+  }
+
+  void progressCaptions() {
+    SetInput(bigDb_);
+    SetOutput(Path("out.txt"));
+    QStringList titles;
+    connect(w_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& t) { titles << t; });
+    Click(w_->cmdStart);
+    QStringList expected;
+    for (const char* p : {"0%", "22%", "44%", "66%", "89%", "100%"}) expected << kConvertingPrefix + p;
+    expected << QStringLiteral("Ranvelt");
+    QCOMPARE(titles, expected);
+  }
+
+  void abortClickDuringRun() {
+    SetInput(bigDb_);
+    const QString output = Path("out.txt");
+    SetOutput(output);
+    bool runningWhenClicked = false;
+    AtProgress(kConvertingPrefix + "22%", [&] {
+      runningWhenClicked = w_->cmdStart->text() == kRunning && !w_->fraStep2->isEnabled();
+      Click(w_->cmdStart);
+    });
+    QStringList titles;
+    connect(w_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& t) { titles << t; });
+    Click(w_->cmdStart);
+    QVERIFY(runningWhenClicked);
+    // The click runs in the pump of the 22 % point, which then stops the
+    // run; no message, no file.
+    QCOMPARE(titles, (QStringList{kConvertingPrefix + "0%", kConvertingPrefix + "22%", "Ranvelt"}));
+    QVERIFY(shown_.empty());
+    QVERIFY(!QFileInfo::exists(output));
+    QVERIFY(w_->run().cancelRequested);
+    ExpectIdle();
+    // The next click starts a new run, which completes.
+    Click(w_->cmdStart);
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QVERIFY(QFileInfo::exists(output));
+  }
+
+  void abortWhileIndexing() {
+    Click(w_->optDicType[1]);
+    SetInput(bigDb_);
+    const QString output = Path("out.txt");
+    SetOutput(output);
+    shown_.clear();
+    AtProgress(kIndexingCaption + "0%", [&] { Click(w_->cmdStart); });
+    Click(w_->cmdStart);
+    QVERIFY(shown_.empty());
+    QVERIFY(!QFileInfo::exists(output));
+    ExpectIdle();
+  }
+
+  void closeRequestDuringRun() {
+    SetInput(bigDb_);
+    const QString output = Path("out.txt");
+    SetOutput(output);
+    bool closed = true;
+    AtProgress(kConvertingPrefix + "0%", [&] { closed = w_->close(); });
+    Click(w_->cmdStart);
+    QVERIFY(!closed);
+    QVERIFY(w_->isVisible());
+    QVERIFY(shown_.empty());
+    QVERIFY(!QFileInfo::exists(output));
+    ExpectIdle();
+    // Once the run has ended, a close request closes the window.
+    QVERIFY(w_->close());
+    QVERIFY(!w_->isVisible());
+  }
+
+  void dropDuringRunIsRefused() {
+    SetInput(bigDb_);
+    SetOutput(Path("out.txt"));
+    bool accepted = true;
+    AtProgress(kConvertingPrefix + "0%", [&] {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(smallDb_)});
+      QDragEnterEvent enter(w_->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w_.get(), &enter);
+      accepted = enter.isAccepted();
+    });
+    Click(w_->cmdStart);
+    QVERIFY(!accepted);
+    QCOMPARE(w_->txtFileName[0]->text(), bigDb_);
+  }
+
+  void fileSystemFailure() {
+    SetInput(smallDb_);
+    const QString output = Path("no such folder/out.txt");
+    SetOutput(output);
+    QVERIFY(w_->cmdStart->isEnabled());
+    Click(w_->cmdStart);
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QCOMPARE(shown_[0].icon, MessageIcon::Error);
+    QVERIFY(!QFileInfo::exists(output));
+    ExpectIdle();
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "main_window_test.moc"
