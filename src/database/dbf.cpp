@@ -145,7 +145,7 @@ std::optional<Rejection> Load(const std::filesystem::path& path, DictionaryDatab
     const std::uint64_t present = size > offset ? size - offset : 0;
     if (present < wanted) return Truncated(header.recordCount, present);
 
-    std::vector<std::uint8_t> records;
+    RecordBytes records;
     try {
       if (wanted > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
       records.resize(static_cast<std::size_t>(wanted));

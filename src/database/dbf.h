@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -60,6 +62,29 @@ class DictionaryRecord {
   const std::uint8_t* bytes_;
 };
 
+// Leaves new elements uninitialised: the record bytes are read over them at
+// once, and zero-filling 167 MB first would cost as much as a tenth of a run.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using RecordBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 class DictionaryDatabase {
  public:
   DbfHeader header;
@@ -76,11 +101,12 @@ class DictionaryDatabase {
   DictionaryRecord operator[](std::int32_t index) const { return record(index); }
 
   // Replaces the records by the raw bytes of count consecutive records.
-  void SetRecords(std::vector<std::uint8_t> bytes) { recordBytes_ = std::move(bytes); }
+  void SetRecords(RecordBytes bytes) { recordBytes_ = std::move(bytes); }
+  void SetRecords(const std::vector<std::uint8_t>& bytes) { recordBytes_.assign(bytes.begin(), bytes.end()); }
   std::span<const std::uint8_t> recordBytes() const { return recordBytes_; }
 
  private:
-  std::vector<std::uint8_t> recordBytes_;
+  RecordBytes recordBytes_;
 };
 
 // Opens the file at inputPath, checks it, loads it into db and writes its

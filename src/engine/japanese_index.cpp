@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <stdexcept>
 
 #include "platform/cp932.h"
@@ -72,18 +71,35 @@ void IndexPage::Sort(const UCollator* collator) {
   }
   keyStart[n] = static_cast<std::uint32_t>(keys.size());
 
-  std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
+  // Sorting on the first eight key bytes as one number settles almost every
+  // comparison without touching the keys; ties fall back to the rest of the
+  // key, then to the order of adding, which keeps the sort stable.
+  struct Item {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Item> order(n);
   const std::uint8_t* base = keys.data();
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::size_t la = keyStart[a + 1] - keyStart[a];
-    const std::size_t lb = keyStart[b + 1] - keyStart[b];
-    return std::memcmp(base + keyStart[a], base + keyStart[b], std::min(la, lb)) < 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::size_t length = keyStart[i + 1] - keyStart[i];
+    std::uint64_t prefix = 0;
+    for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[i] + b] : 0u);
+    order[i] = {prefix, i};
+  }
+  std::sort(order.begin(), order.end(), [&](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const std::size_t la = keyStart[a.index + 1] - keyStart[a.index];
+    const std::size_t lb = keyStart[b.index + 1] - keyStart[b.index];
+    if (la > 8 && lb > 8) {
+      const int c = std::memcmp(base + keyStart[a.index] + 8, base + keyStart[b.index] + 8, std::min(la, lb) - 8);
+      if (c != 0) return c < 0;
+    }
+    return a.index < b.index;
   });
 
   std::vector<Slot> sorted;
   sorted.reserve(n);
-  for (std::uint32_t i : order) sorted.push_back(slots_[i]);
+  for (const Item& item : order) sorted.push_back(slots_[item.index]);
   slots_.swap(sorted);
   arena_.shrink_to_fit();
 }
@@ -91,7 +107,9 @@ void IndexPage::Sort(const UCollator* collator) {
 void JapaneseIndex::CollatorCloser::operator()(UCollator* c) const { ucol_close(c); }
 
 JapaneseIndex::JapaneseIndex() : pages_(1) {}
-JapaneseIndex::~JapaneseIndex() = default;
+JapaneseIndex::~JapaneseIndex() {
+  for (auto& done : sorting_) done.wait();
+}
 
 const UCollator* JapaneseIndex::Collator() {
   if (!collator_) {
@@ -108,6 +126,7 @@ const UCollator* JapaneseIndex::Collator() {
 
 JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                                              const std::function<bool(std::int32_t)>& progress) {
+  WaitForSorting();
   pages_.resize(1);
   pages_[0].Clear();
   ResetWalk();
@@ -116,7 +135,10 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   Text field;
   Text piece;
   for (std::int32_t i = 0; i <= lastIndex; ++i) {
-    if (i % 100 == 0 && progress && progress(i)) return BuildResult::Cancelled;
+    if (i % 100 == 0 && progress && progress(i)) {
+      WaitForSorting();
+      return BuildResult::Cancelled;
+    }
 
     // The blanks and NULs that fill the field only lengthen its last piece,
     // which TrimField cuts back, and neither byte can end a two-byte code.
@@ -146,16 +168,39 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
     }
   }
   pages_.back().Sort(collator);
+  WaitForSorting();
   return BuildResult::Completed;
 }
 
 void JapaneseIndex::Insert(TextView headword, std::int32_t recordIndex) {
   if (pages_.back().size() >= kPageCapacity) {
-    pages_.back().Sort(Collator());
+    SortFullPageAside();
     pages_.emplace_back();
     pages_.back().Reserve(kPageCapacity);
   }
   pages_.back().Add(headword, recordIndex);
+}
+
+void JapaneseIndex::SortFullPageAside() {
+  UErrorCode status = U_ZERO_ERROR;
+  // A collator is not to be shared between threads: each worker has a copy.
+  std::shared_ptr<UCollator> clone(ucol_clone(Collator(), &status), ucol_close);
+  IndexPage& page = pages_.back();
+  if (U_FAILURE(status) || !clone) {
+    page.Sort(Collator());
+    return;
+  }
+  try {
+    sorting_.push_back(std::async(std::launch::async, [&page, clone] { page.Sort(clone.get()); }));
+  } catch (const std::system_error&) {
+    // No thread to be had: sort here.
+    page.Sort(clone.get());
+  }
+}
+
+void JapaneseIndex::WaitForSorting() {
+  for (auto& done : sorting_) done.get();
+  sorting_.clear();
 }
 
 std::size_t JapaneseIndex::EntryCount() const {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -75,7 +77,7 @@ class JapaneseIndex {
   // Throws std::out_of_range when called more than EntryCount() times.
   IndexEntry NextIndexEntry();
 
-  const std::vector<IndexPage>& pages() const { return pages_; }
+  const std::deque<IndexPage>& pages() const { return pages_; }
 
  private:
   struct CollatorCloser {
@@ -83,8 +85,14 @@ class JapaneseIndex {
   };
   const UCollator* Collator();
   void Insert(TextView headword, std::int32_t recordIndex);
+  // Sorts the full last page on a worker while the next one is collected.
+  void SortFullPageAside();
+  void WaitForSorting();
 
-  std::vector<IndexPage> pages_;
+  // A deque, so that a page being sorted aside stays where it is while
+  // further pages are added.
+  std::deque<IndexPage> pages_;
+  std::vector<std::future<void>> sorting_;
   std::unique_ptr<UCollator, CollatorCloser> collator_;
   std::size_t walkPage_ = 0;
   std::ptrdiff_t walkPosition_ = -1;

@@ -85,23 +85,26 @@ Cp932Tables::Cp932Tables() {
 
 void DecodeCp932Into(std::span<const std::uint8_t> bytes, Text& out) {
   const Cp932Tables& t = Cp932Tables::Get();
-  out.clear();
   const std::size_t n = bytes.size();
+  // Never more characters than bytes: size once, write through a pointer.
+  out.resize(n);
+  char16_t* w = out.data();
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t b = bytes[i];
     if (b < 0x80) {
-      out.push_back(static_cast<char16_t>(b));
+      *w++ = static_cast<char16_t>(b);
     } else if (IsCp932LeadByte(b)) {
       if (i + 1 < n && IsCp932TrailByte(bytes[i + 1])) {
-        out.push_back(t.Pair(b, bytes[i + 1]));
+        *w++ = t.Pair(b, bytes[i + 1]);
         ++i;
       } else {
-        out.push_back(kReplacementCharacter);
+        *w++ = kReplacementCharacter;
       }
     } else {
-      out.push_back(t.Single(b));
+      *w++ = t.Single(b);
     }
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 Text DecodeCp932(std::span<const std::uint8_t> bytes) {
