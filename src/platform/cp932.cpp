@@ -4,6 +4,7 @@
 #include <unicode/ucnv_err.h>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 namespace ranvelt {
@@ -52,6 +53,16 @@ Cp932Tables::Cp932Tables() {
     const char byte = static_cast<char>(b);
     single_[b] = IsCp932LeadByte(static_cast<std::uint8_t>(b)) ? kReplacementCharacter
                                                                   : DecodeOne(cnv.get(), &byte, 1);
+  }
+  // Windows reads the five single bytes that no character has as U+0080 and
+  // private-use U+F8F0-F8F3 and writes them back, so such a byte in a field
+  // survives a round trip; ICU's table has none of them.
+  static constexpr std::pair<std::uint8_t, char16_t> kUnassignedSingles[] = {
+      {0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'}};
+  for (const auto& [byte, c] : kUnassignedSingles) {
+    if (single_[byte] != kReplacementCharacter) continue;
+    single_[byte] = c;
+    codes_[c] = byte;
   }
   for (auto& c : pairs_) c = kReplacementCharacter;
   for (int lead = 0x81; lead <= 0xFC; ++lead) {

@@ -58,6 +58,8 @@ TEST(Cp932, PairingRule) {
       {Bytes({0x00, 0x1A, 0x1C, 0x7F, 0x5C, 0x7E}), Text(u"\0\x1A\x1C\x7F\\~", 6)},
       // Half-width katakana.
       {Bytes({0xA1, 0xDF}), u"｡ﾟ"},
+      // The single bytes without a character read as Windows reads them.
+      {Bytes({0x80, 0xA0, 0xFD, 0xFE, 0xFF}), u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeCp932(c.bytes), c.expected);
@@ -70,6 +72,7 @@ TEST(Cp932, EncodesWithoutBestFitFallbacks) {
   EXPECT_EQ(Cp932CodeOf(u'\uFF71'), 0xB1);  // half-width katakana: one byte
   EXPECT_EQ(Cp932CodeOf(u'\u007F'), 0x7F);
   EXPECT_EQ(EncodeCp932(u"aソ\u0E01"), std::string("a\x83\x5C?"));
+  EXPECT_EQ(EncodeCp932(u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"), std::string("\x80\xA0\xFD\xFE\xFF"));
   // Duplicate codes (NEC-selected IBM rows) encode to one preferred code
   // that decodes back to the same character.
   const auto ed = DecodeCp932(Bytes({0xED, 0x40}));
