@@ -165,6 +165,26 @@ void EntryLayouts::WriteSqlValue(OutputWriter& w, TextView text, bool unicode) {
   write(w, kQuote);
 }
 
+// The part of speech before the translation of a PdicText entry: the
+// Japanese names as they are, the abbreviations in "(" ") ".
+void EntryLayouts::WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names) {
+  if (pos.list.empty()) return;
+  if (names) {
+    WriteUnicodeText(w, pos.japanese);
+    return;
+  }
+  WriteAsciiText(w, u"(");
+  WriteAsciiText(w, pos.english);
+  WriteAsciiText(w, u") ");
+}
+
+void EntryLayouts::WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names) {
+  if (names)
+    WriteUnicodeText(w, pos.japanese);
+  else
+    WriteAsciiText(w, pos.english);
+}
+
 void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecord& record) {
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;
@@ -177,15 +197,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
     case OutputFormat::PdicText:
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kCrLf);
-      if (pos && !pos->list.empty()) {
-        if (names) {
-          WriteUnicodeText(w, pos->japanese);
-        } else {
-          WriteAsciiText(w, u"(");
-          WriteAsciiText(w, pos->english);
-          WriteAsciiText(w, u") ");
-        }
-      }
+      if (pos) WritePdicPartOfSpeech(w, *pos, names);
       WriteUnicodeText(w, japanese_);
       if (english && !english_.empty()) {
         WriteUnicodeText(w, kEnglishLabel);
@@ -207,10 +219,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       }
       if (pos) {
         WriteAsciiText(w, separator);
-        if (names)
-          WriteUnicodeText(w, pos->japanese);
-        else
-          WriteAsciiText(w, pos->english);
+        WritePartOfSpeech(w, *pos, names);
       }
       WriteAsciiText(w, kCrLf);
       break;
@@ -225,12 +234,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
         if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
         WriteSqlValue(w, english_, false);
       }
-      if (pos) {
-        if (names)
-          WriteSqlValue(w, pos->japanese, true);
-        else
-          WriteSqlValue(w, pos->english, false);
-      }
+      if (pos) WriteSqlValue(w, names ? pos->japanese : pos->english, names);
       WriteAsciiText(w, kSqlEnd);
       break;
   }
@@ -247,15 +251,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
     case OutputFormat::PdicText:
       WriteUnicodeText(w, headword);
       WriteAsciiText(w, kCrLf);
-      if (pos && !pos->list.empty()) {
-        if (names) {
-          WriteUnicodeText(w, pos->japanese);
-        } else {
-          WriteAsciiText(w, u"(");
-          WriteAsciiText(w, pos->english);
-          WriteAsciiText(w, u") ");
-        }
-      }
+      if (pos) WritePdicPartOfSpeech(w, *pos, names);
       WriteThaiField(w, record.Thai());
       if (english && !english_.empty()) {
         WriteAsciiText(w, kEnglishMarker);
@@ -277,10 +273,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
       }
       if (pos) {
         WriteAsciiText(w, separator);
-        if (names)
-          WriteUnicodeText(w, pos->japanese);
-        else
-          WriteAsciiText(w, pos->english);
+        WritePartOfSpeech(w, *pos, names);
       }
       WriteAsciiText(w, kCrLf);
       break;
@@ -304,12 +297,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
         if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
         WriteSqlValue(w, english_, false);
       }
-      if (pos) {
-        if (names)
-          WriteSqlValue(w, pos->japanese, true);
-        else
-          WriteSqlValue(w, pos->english, false);
-      }
+      if (pos) WriteSqlValue(w, names ? pos->japanese : pos->english, names);
       WriteAsciiText(w, kSqlEnd);
       break;
   }

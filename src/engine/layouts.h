@@ -50,6 +50,8 @@ class EntryLayouts {
   const PartOfSpeech& CleanPartOfSpeech(const DictionaryRecord& record, bool names);
   void WriteEnglishColumn(OutputWriter& w);
   void WriteSqlValue(OutputWriter& w, TextView text, bool unicode);
+  void WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
+  void WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
 
   ConversionOptions options_;
   char16_t separator_ = u',';
