@@ -1,29 +1,12 @@
 // The desktop window. One option besides Qt's own: --screenshot FILE saves
 // a picture of the window as it opens and quits (for the documentation).
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "ui/app_setup.h"
 #include "ui/main_window.h"
-
-namespace {
-
-// Qt's own buttons and dialogs speak Japanese ("キャンセル", "保存").
-void InstallJapaneseQtTexts(QApplication& app, QTranslator& translator) {
-  const QString name = QStringLiteral("qtbase_ja");
-  for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
-    if (translator.load(name, folder)) {
-      app.installTranslator(&translator);
-      return;
-    }
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -31,16 +14,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ranvelt.Ranvelt"));
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QTranslator translator;
-  InstallJapaneseQtTexts(app, translator);
-  // The program remembers nothing between runs; Qt's file dialog would keep
-  // its folder history in the user's settings. Those go to a folder that
-  // lives as long as the program. (Settings in the Windows registry are not
-  // redirected by this.)
-  QTemporaryDir forgetfulSettings;
-  if (forgetfulSettings.isValid()) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, forgetfulSettings.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, forgetfulSettings.path());
-  }
+  ranvelt::InstallJapaneseQtTexts(app, translator);
+  const std::unique_ptr<QTemporaryDir> forgottenSettings = ranvelt::ForgetUserSettings();
 
   ranvelt::frmMain window;
   const QStringList args = QCoreApplication::arguments();

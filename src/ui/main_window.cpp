@@ -506,7 +506,17 @@ void frmMain::cmdCommonDialog_Click(int index) {
     request.initialFileName = Q(start.fileName);
     request.initialFolder = Q(start.folder);
   }
-  if (const std::optional<QString> chosen = RunFileDialog(request)) txtFileName[index]->setText(*chosen);
+  if (const std::optional<QString> chosen = RunFileDialog(request)) SetChosenPath(index, *chosen);
+}
+
+void frmMain::SetChosenPath(int index, const QString& path) {
+  // A path chosen again is a new choice (the file may have been replaced
+  // since), but Qt reports no change for the same text: run the rule here.
+  if (txtFileName[index]->text() == path) {
+    txtFileName_Change(index);
+  } else {
+    txtFileName[index]->setText(path);
+  }
 }
 
 QString frmMain::HelpFilePath() {
@@ -601,7 +611,7 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event) {
 void frmMain::dropEvent(QDropEvent* event) {
   if (const std::optional<QString> path = DroppedDatabasePath(event)) {
     event->acceptProposedAction();
-    txtFileName[0]->setText(*path);
+    SetChosenPath(0, *path);
   }
 }
 

@@ -112,6 +112,8 @@ class frmMain : public QWidget, public ToolkitServices {
   void cmdStart_Click();
   void cmdCommonDialog_Click(int index);
   void txtFileName_Change(int index);
+  // Puts a path from a dialog or a drop into txtFileName(index).
+  void SetChosenPath(int index, const QString& path);
   void optDicType_Click(int index);
   void cmbEncoding_Click();
   void chkPOS_Click();

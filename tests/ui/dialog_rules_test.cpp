@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace ranvelt {
 namespace {
 
@@ -55,6 +57,9 @@ struct InputCase {
   Text folder;
 };
 
+// Cases print as their names, so that the test names stay readable.
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class InputDialogStartTest : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(InputDialogStartTest, NameAndFolder) {
@@ -92,6 +97,8 @@ struct OutputCase {
   Text fileName;
   Text folder;
 };
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputDialogStartTest : public ::testing::TestWithParam<OutputCase> {};
 

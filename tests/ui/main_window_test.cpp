@@ -5,28 +5,36 @@
 #include <QBitmap>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
 
 #include "support/dbf_builder.h"
+#include "ui/app_setup.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
 
@@ -90,6 +98,10 @@ class WindowTest : public QObject {
 
  private:
   QTemporaryDir dir_;
+  // Set up as the program sets itself up.
+  QTranslator translator_;
+  bool japaneseQtTexts_ = false;
+  std::unique_ptr<QTemporaryDir> settings_;
   std::unique_ptr<frmMain> w_;
   std::vector<Shown> shown_;
   QString smallDb_;  // 7 records
@@ -170,6 +182,47 @@ class WindowTest : public QObject {
     timer->start();
   }
 
+  // A file dragged from a file manager and dropped onto `onto`. Sent to the
+  // control under the pointer, as the window system does; the events go up
+  // to the window. Returns whether the drag was accepted.
+  static bool Drop(QWidget* onto, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);
+    const QPoint at = onto->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(onto, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(onto, &dropped);
+    return true;
+  }
+
+  // The width the style leaves for a control's text, and the width of its
+  // text (for a list, its longest item); 0, 0 for a control without text.
+  static std::pair<int, int> TextRoom(const QWidget* control) {
+    const QFontMetrics metrics(control->font());
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      const QRect room =
+          list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+      int needed = 0;
+      for (int i = 0; i < list->count(); ++i) needed = std::max(needed, metrics.horizontalAdvance(list->itemText(i)));
+      return {room.width(), needed};
+    }
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    if (!button) return {0, 0};
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                        : qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                                     : QStyle::SE_PushButtonContents;
+    return {button->style()->subElementRect(contents, &option, button).width(),
+            metrics.horizontalAdvance(button->text())};
+  }
+
   void ExpectIdle() {
     QCOMPARE(w_->cmdStart->text(), kIdle);
     QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
@@ -179,12 +232,19 @@ class WindowTest : public QObject {
     QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
   }
 
+ public:
+  // Before the application exists: no window on a desktop, whatever
+  // display there is.
+  static void initMain() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    // Qt's file dialog keeps its history in the user's settings: not here.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path("settings"));
+    japaneseQtTexts_ = InstallJapaneseQtTexts(*QCoreApplication::instance(), translator_);
+    settings_ = ForgetUserSettings();
+    QVERIFY(settings_);
     smallDb_ = WriteDb("small.dbf", Words(7));
     bigDb_ = WriteDb("big.dbf", Words(450));
   }
@@ -245,6 +305,129 @@ class WindowTest : public QObject {
     }
   }
 
+  void captions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    const std::pair<const char*, const char*> kCaptions[] = {
+        {"fraStep1", "1. Velmar氏作成のタイ語辞書データファイルの指定"},
+        {"lblOrigin", "Velmar氏作成のタイ語辞書データファイル"},
+        {"cmdCommonDialog0", "参照..."},
+        {"lblInFileInfo", "ファイル情報："},
+        {"fraStep2", "2. 変換オプションの指定"},
+        {"Label3", "作成するデータ："},
+        {"optDicType0", "タイ-日辞書"},
+        {"optDicType1", "日-タイ辞書"},
+        {"Label1", "ファイル形式："},
+        {"Label2", "文字コード："},
+        {"chkBOM", "BOM（Byte Order Mark）を出力する"},
+        {"chkEnglish", "英語データを含める"},
+        {"chkPOS", "品詞データを含める"},
+        {"chkJapPOS", "品詞を日本語で表示する"},
+        {"fraStep3", "3. 変換したデータを保存するファイル名の指定"},
+        {"cmdCommonDialog1", "参照..."},
+        {"cmdStart", "変換開始"},
+    };
+    for (const auto& [name, caption] : kCaptions) QTest::newRow(name) << QString(name) << QString(caption);
+  }
+
+  void captions() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QWidget* control = w_->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QString shown;
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) shown = frame->title();
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) shown = button->text();
+    QCOMPARE(shown, caption);
+  }
+
+  void listItems() {
+    const auto items = [](const QComboBox* list) {
+      QStringList texts;
+      for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+      return texts;
+    };
+    QCOMPARE(items(w_->cmbFormat), (QStringList{"PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)",
+                                                "タブ区切りテキスト形式 (*.txt)", "SQLテーブル定義形式 (*.sql)"}));
+    QCOMPARE(items(w_->cmbEncoding),
+             (QStringList{"TIS（タイ語）/シフトJIS（日本語）", "ユニコード（UTF-8）", "ユニコード（UTF-16）",
+                          "ユニコード（UTF-16 big endian）", "お手軽タイ語TrueTypeフォント用"}));
+  }
+
+  // The link shows over the words of the caption that it repeats: drawn in
+  // the caption's colour it leaves the frame's picture as it was, to less
+  // than a pixel (the caption's glyphs may start between two pixels).
+  void linkCoversItsCaptionWords() {
+    QLabel* link = w_->lblOrigin;
+    QCOMPARE(link->width(), QFontMetrics(link->font()).horizontalAdvance(link->text()));
+    QPalette p = link->palette();
+    p.setColor(QPalette::WindowText, w_->fraStep1->palette().color(QPalette::WindowText));
+    link->setPalette(p);
+    const QImage with = w_->fraStep1->grab().toImage();
+    link->hide();
+    const QImage without = w_->fraStep1->grab().toImage();
+    const QRect r = link->geometry().adjusted(2, 2, -2, -2);
+    const auto difference = [&](int dx, int dy) {
+      qint64 sum = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+          sum += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x + dx, y + dy)));
+        }
+      }
+      return sum;
+    };
+    const qint64 inPlace = difference(0, 0);
+    for (const QPoint shift : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+      const QString moved = QStringLiteral("%1,%2").arg(shift.x()).arg(shift.y());
+      QVERIFY2(inPlace < difference(shift.x(), shift.y()),
+               qPrintable("the link matches its words better moved by " + moved));
+    }
+  }
+
+  // Left, top, width and height in twips inside the container; a width of
+  // 0 marks a label that fits its text, centred on the height of its row.
+  void placement_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    const std::pair<const char*, QRect> kPlaces[] = {
+        {"fraStep1", {180, 240, 5475, 1155}},        {"txtFileName0", {300, 360, 3855, 285}},
+        {"cmdCommonDialog0", {4260, 360, 915, 315}}, {"lblInFileInfo", {300, 780, 0, 180}},
+        {"fraStep2", {180, 1680, 5475, 3075}},       {"Label3", {300, 420, 0, 180}},
+        {"optDicType0", {1680, 360, 1335, 315}},     {"optDicType1", {3060, 360, 1335, 315}},
+        {"imgHelp", {4860, 360, 360, 360}},          {"Label1", {300, 900, 0, 180}},
+        {"cmbFormat", {1380, 840, 3255, 300}},       {"Label2", {300, 1380, 0, 180}},
+        {"cmbEncoding", {1380, 1320, 3255, 300}},    {"chkBOM", {1380, 1740, 3255, 315}},
+        {"chkEnglish", {300, 2160, 1695, 315}},      {"chkPOS", {300, 2520, 1695, 315}},
+        {"chkJapPOS", {2280, 2520, 2175, 315}},      {"fraStep3", {180, 5040, 5475, 915}},
+        {"txtFileName1", {300, 360, 3855, 285}},     {"cmdCommonDialog1", {4260, 360, 915, 315}},
+        {"cmdStart", {4080, 6180, 1575, 375}},       {"lblVersion", {300, 6300, 0, 195}},
+    };
+    for (const auto& [name, twips] : kPlaces) QTest::newRow(name) << QString(name) << twips;
+  }
+
+  void placement() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    const QWidget* control = w_->findChild<QWidget*>(name);
+    QVERIFY(control);
+    const double px = w_->logicalDpiX() / 1440.0;
+    const auto Px = [px](int t) { return qRound(t * px); };
+    const QRect at = control->geometry();
+    QCOMPARE(at.left(), Px(twips.left()));
+    if (twips.width() > 0) {
+      QCOMPARE(at, QRect(Px(twips.left()), Px(twips.top()), Px(twips.width()), Px(twips.height())));
+    } else {
+      QCOMPARE(at.size(), control->sizeHint());
+      QVERIFY(std::abs(at.center().y() - (Px(twips.top()) + Px(twips.height()) / 2)) <= 1);
+    }
+    // Nothing reaches out of its container, and no caption or list item is
+    // cut off.
+    QVERIFY(control->parentWidget()->rect().contains(at));
+    const auto [room, needed] = TextRoom(control);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 pixels for %2").arg(room).arg(needed)));
+  }
+
   void layoutAndLook() {
     const double px = w_->logicalDpiX() / 1440.0;
     const auto at = [px](int l, int t, int wd, int h) {
@@ -266,6 +449,29 @@ class WindowTest : public QObject {
     QCOMPARE(w_->lblOrigin->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(w_->lblInFileInfo->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     QCOMPARE(w_->chkBOM->font().pointSize(), 9);
+    // Only the frames' captions and the link are bold.
+    for (const QWidget* control : w_->findChildren<QWidget*>()) {
+      if (control->objectName().isEmpty() || qobject_cast<const QGroupBox*>(control)) continue;
+      QCOMPARE(control->font().bold(), control == w_->lblOrigin);
+    }
+    QVERIFY(QFontMetrics(w_->font()).inFont(QChar(u'変')));
+    QVERIFY(QFontMetrics(w_->fraStep1->font()).inFont(QChar(u'氏')));
+    // No two controls of a container overlap (a label that fits its text
+    // could run into the list beside it).
+    for (const QWidget* container : {static_cast<QWidget*>(w_.get()), static_cast<QWidget*>(w_->fraStep1),
+                                     static_cast<QWidget*>(w_->fraStep2), static_cast<QWidget*>(w_->fraStep3)}) {
+      const QList<QWidget*> controls = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+          if (!controls[i]->isVisible() || !controls[j]->isVisible()) continue;
+          QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                   qPrintable(controls[i]->objectName() + " overlaps " + controls[j]->objectName()));
+        }
+      }
+    }
+    // Centred on the screen.
+    const QPoint centre = w_->screen()->availableGeometry().center();
+    QVERIFY((w_->geometry().center() - centre).manhattanLength() <= 2);
     // The link lies on the caption line, over its own words.
     QVERIFY(w_->fraStep1->title().contains(w_->lblOrigin->text()));
     QVERIFY(w_->lblOrigin->geometry().top() < w_->txtFileName[0]->geometry().top());
@@ -411,6 +617,9 @@ class WindowTest : public QObject {
   void acceptedDatabase() {
     SetInput(smallDb_);
     QCOMPARE(w_->lblInFileInfo->text(), QStringLiteral("ファイル情報：　レコード数 = 7　最終更新日 = 2005年2月15日"));
+    // It fits its new text, inside its frame.
+    QCOMPARE(w_->lblInFileInfo->size(), w_->lblInFileInfo->sizeHint());
+    QVERIFY(w_->fraStep1->rect().contains(w_->lblInFileInfo->geometry()));
     QCOMPARE(w_->database().size(), 7);
     QVERIFY(w_->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -534,7 +743,7 @@ class WindowTest : public QObject {
     w_->fileDialogHook = nullptr;
     SetInput(smallDb_);
     std::vector<QFileDialog*> seen;
-    QStringList titles, filters, suffixes, folders, files;
+    QStringList titles, filters, suffixes, folders, files, cancelTexts;
     std::vector<QFileDialog::AcceptMode> modes;
     std::vector<QFileDialog::FileMode> fileModes;
     const auto look = [&](QWidget* modal) {
@@ -547,6 +756,9 @@ class WindowTest : public QObject {
       modes.push_back(dialog->acceptMode());
       fileModes.push_back(dialog->fileMode());
       files << dialog->selectedFiles().value(0);
+      if (const auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+        if (const QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) cancelTexts << cancel->text();
+      }
     };
     CloseModalWhenOpen(look);
     Click(w_->cmdCommonDialog[0]);
@@ -566,6 +778,16 @@ class WindowTest : public QObject {
     // Cancelled: the boxes are as they were.
     QCOMPARE(w_->txtFileName[0]->text(), smallDb_);
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    // What the dialog keeps of its history lies in the folder that goes
+    // with the program.
+    const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    QVERIFY2(kept.startsWith(settings_->path()), qPrintable(kept));
+    QVERIFY(QFileInfo::exists(kept));
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm")) {
+      QSKIP("qtbase_ja.qm is not installed: Qt's own texts stay English");
+    }
+    QVERIFY(japaneseQtTexts_);
+    QCOMPARE(cancelTexts, (QStringList{"キャンセル", "キャンセル"}));
   }
 
   void outputDialogProposingTheInput() {
@@ -596,7 +818,11 @@ class WindowTest : public QObject {
 
   void helpAndLink() {
     std::vector<QUrl> opened;
-    w_->openUrlHook = [&](const QUrl& url) { opened.push_back(url); };
+    std::vector<Qt::CursorShape> pointers;  // over the clicked picture, while it opens
+    w_->openUrlHook = [&](const QUrl& url) {
+      opened.push_back(url);
+      pointers.push_back((opened.size() == 1 ? static_cast<QWidget*>(w_->imgHelp) : w_->lblOrigin)->cursor().shape());
+    };
     Click(w_->imgHelp);
     Click(w_->lblOrigin);
     QCOMPARE(opened.size(), std::size_t(2));
@@ -604,6 +830,7 @@ class WindowTest : public QObject {
     QCOMPARE(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("Help.html"));
     QCOMPARE(opened[0].toLocalFile(), frmMain::HelpFilePath());
     QCOMPARE(opened[1], QUrl(QStringLiteral(RANVELT_DATA_PAGE_ADDRESS)));
+    QCOMPARE(pointers, (std::vector{Qt::WaitCursor, Qt::WaitCursor}));
     // The pointers are back to the hand.
     QCOMPARE(w_->imgHelp->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(w_->lblOrigin->cursor().shape(), Qt::BitmapCursor);
@@ -663,22 +890,47 @@ class WindowTest : public QObject {
     QVERIFY(!underlined());
   }
 
+  void droppedDatabase_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("bare window") << "frmMain";
+    QTest::newRow("input box") << "txtFileName0";
+    QTest::newRow("output box") << "txtFileName1";
+    QTest::newRow("options frame") << "fraStep2";
+  }
+
   void droppedDatabase() {
-    const auto drop = [this](const QString& path) {
-      QMimeData data;
-      data.setUrls({QUrl::fromLocalFile(path)});
-      const QPoint at = w_->rect().center();
-      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(w_.get(), &enter);
-      QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(w_.get(), &dropped);
-      return enter.isAccepted();
-    };
-    QVERIFY(!drop(dir_.path()));  // a folder is not taken
+    QFETCH(QString, target);
+    QWidget* onto = target == "frmMain" ? w_.get() : w_->findChild<QWidget*>(target);
+    QVERIFY(onto);
+    QVERIFY(!Drop(onto, dir_.path()));  // a folder is not taken
     QVERIFY(w_->txtFileName[0]->text().isEmpty());
-    QVERIFY(drop(smallDb_));
+    QVERIFY(Drop(onto, smallDb_));
     QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
     QCOMPARE(w_->database().size(), 7);
+  }
+
+  // Choosing the path that the box already holds is a choice all the same:
+  // the file is read again (it may have been replaced), and the output
+  // rules run again.
+  void samePathChosenAgain() {
+    const QString db = WriteDb("again.dbf", Words(7));
+    const QString native = QDir::toNativeSeparators(db);
+    w_->fileDialogHook = [&](const FileDialogRequest&) -> std::optional<QString> { return native; };
+    Click(w_->cmdCommonDialog[0]);
+    QCOMPARE(w_->database().size(), 7);
+    WriteDb("again.dbf", Words(3));
+    Click(w_->cmdCommonDialog[0]);
+    QCOMPARE(w_->database().size(), 3);
+    QVERIFY(w_->lblInFileInfo->text().contains(QStringLiteral("レコード数 = 3")));
+    WriteDb("again.dbf", Words(5));
+    QVERIFY(Drop(w_.get(), db));
+    QCOMPARE(w_->database().size(), 5);
+    // The output dialog answering the input path twice: the message twice.
+    Click(w_->cmdCommonDialog[1]);
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(MessagesTitled(kSameNameTitle), 2);
+    QVERIFY(!w_->cmdStart->isEnabled());
   }
 
   void completeRun_data() {
@@ -759,7 +1011,9 @@ class WindowTest : public QObject {
     SetOutput(output);
     bool runningWhenClicked = false;
     AtProgress(kConvertingPrefix + "22%", [&] {
-      runningWhenClicked = w_->cmdStart->text() == kRunning && !w_->fraStep2->isEnabled();
+      runningWhenClicked = w_->cmdStart->text() == kRunning && !w_->fraStep1->isEnabled() &&
+                           !w_->fraStep2->isEnabled() && !w_->fraStep3->isEnabled() && w_->cmdStart->isEnabled() &&
+                           w_->cursor().shape() == Qt::WaitCursor;
       Click(w_->cmdStart);
     });
     QStringList titles;
@@ -792,20 +1046,34 @@ class WindowTest : public QObject {
     ExpectIdle();
   }
 
+  void closeRequestDuringRun_data() {
+    QTest::addColumn<bool>("fromWindowSystem");
+    QTest::newRow("close()") << false;
+    QTest::newRow("window system") << true;  // the close box, the keyboard, logging off
+  }
+
   void closeRequestDuringRun() {
+    QFETCH(bool, fromWindowSystem);
+    const auto requestClose = [this, fromWindowSystem] {
+      if (!fromWindowSystem) return w_->close();
+      QCloseEvent request;
+      QCoreApplication::sendEvent(w_->windowHandle(), &request);
+      return request.isAccepted();
+    };
     SetInput(bigDb_);
     const QString output = Path("out.txt");
     SetOutput(output);
     bool closed = true;
-    AtProgress(kConvertingPrefix + "0%", [&] { closed = w_->close(); });
+    AtProgress(kConvertingPrefix + "0%", [&] { closed = requestClose(); });
     Click(w_->cmdStart);
     QVERIFY(!closed);
     QVERIFY(w_->isVisible());
+    QVERIFY(w_->run().cancelRequested);
     QVERIFY(shown_.empty());
     QVERIFY(!QFileInfo::exists(output));
     ExpectIdle();
     // Once the run has ended, a close request closes the window.
-    QVERIFY(w_->close());
+    QVERIFY(requestClose());
     QVERIFY(!w_->isVisible());
   }
 
