@@ -185,6 +185,31 @@ void EntryLayouts::WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, b
     WriteAsciiText(w, pos.english);
 }
 
+// The English and part-of-speech columns of Csv and Tsv and the line end,
+// the same in both directions.
+void EntryLayouts::WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names) {
+  const TextView separator(&separator_, 1);
+  if (english) {
+    WriteAsciiText(w, separator);
+    WriteEnglishColumn(w);
+  }
+  if (pos) {
+    WriteAsciiText(w, separator);
+    WritePartOfSpeech(w, *pos, names);
+  }
+  WriteAsciiText(w, kCrLf);
+}
+
+// The English and part-of-speech values of a statement and its end.
+void EntryLayouts::WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names) {
+  if (english) {
+    if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+    WriteSqlValue(w, english_, false);
+  }
+  if (pos) WriteSqlValue(w, names ? pos->japanese : pos->english, names);
+  WriteAsciiText(w, kSqlEnd);
+}
+
 void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecord& record) {
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;
@@ -213,15 +238,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, separator);
       WriteUnicodeText(w, japanese_);
-      if (english) {
-        WriteAsciiText(w, separator);
-        WriteEnglishColumn(w);
-      }
-      if (pos) {
-        WriteAsciiText(w, separator);
-        WritePartOfSpeech(w, *pos, names);
-      }
-      WriteAsciiText(w, kCrLf);
+      WriteCsvTail(w, english, pos, names);
       break;
     }
 
@@ -230,12 +247,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);
       WriteSqlValue(w, japanese_, true);
-      if (english) {
-        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
-        WriteSqlValue(w, english_, false);
-      }
-      if (pos) WriteSqlValue(w, names ? pos->japanese : pos->english, names);
-      WriteAsciiText(w, kSqlEnd);
+      WriteSqlTail(w, english, pos, names);
       break;
   }
 }
@@ -267,15 +279,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
       WriteUnicodeText(w, headword);
       WriteAsciiText(w, separator);
       WriteThaiField(w, record.Thai());
-      if (english) {
-        WriteAsciiText(w, separator);
-        WriteEnglishColumn(w);
-      }
-      if (pos) {
-        WriteAsciiText(w, separator);
-        WritePartOfSpeech(w, *pos, names);
-      }
-      WriteAsciiText(w, kCrLf);
+      WriteCsvTail(w, english, pos, names);
       break;
     }
 
@@ -293,12 +297,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
       WriteAsciiText(w, kCommaQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);
-      if (english) {
-        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
-        WriteSqlValue(w, english_, false);
-      }
-      if (pos) WriteSqlValue(w, names ? pos->japanese : pos->english, names);
-      WriteAsciiText(w, kSqlEnd);
+      WriteSqlTail(w, english, pos, names);
       break;
   }
 }

@@ -52,6 +52,8 @@ class EntryLayouts {
   void WriteSqlValue(OutputWriter& w, TextView text, bool unicode);
   void WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
   void WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
+  void WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
+  void WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
 
   ConversionOptions options_;
   char16_t separator_ = u',';
