@@ -14,10 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsKnownFormat(OutputFormat f) {
-  return f == OutputFormat::PdicText || f == OutputFormat::Csv || f == OutputFormat::Tsv || f == OutputFormat::Sql;
-}
-
 // The window's running state, from the start of a run until it ends in any
 // way: frames disabled, wait pointer, the start button as Abort button.
 class RunningState {

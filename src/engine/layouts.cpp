@@ -20,10 +20,6 @@ constexpr TextView kSqlEnd = u");\r\n";
 constexpr TextView kEnglishLabel = u" 〈英語〉";
 constexpr TextView kEnglishMarker = u" (Eng.) ";
 
-bool IsKnownFormat(OutputFormat f) {
-  return f == OutputFormat::PdicText || f == OutputFormat::Csv || f == OutputFormat::Tsv || f == OutputFormat::Sql;
-}
-
 bool Contains(TextView text, char16_t c) { return text.find(c) != TextView::npos; }
 
 bool NeedsSqlEscape(TextView text) {
