@@ -16,14 +16,14 @@ namespace ranvelt {
 
 inline constexpr char16_t kSqlStatementHead[] = u"INSERT INTO `thaidic` VALUES (";
 
-// CREATE TABLE with the columns of the direction and the chosen options,
-// every line ended by CR LF.
 // The formats that have an entry layout; the run writes no entries for any
 // other value.
 constexpr bool IsKnownFormat(OutputFormat f) {
   return f == OutputFormat::PdicText || f == OutputFormat::Csv || f == OutputFormat::Tsv || f == OutputFormat::Sql;
 }
 
+// CREATE TABLE with the columns of the direction and the chosen options,
+// every line ended by CR LF.
 Text BuildTableDefinition(const ConversionOptions& options);
 
 // Writes the entries of one run. Keeps its work texts between entries, so
