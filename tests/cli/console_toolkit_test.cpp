@@ -6,33 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "captured_file.h"
+
 namespace ranvelt::cli {
 namespace {
-
-// What the toolkit wrote, read back from a scratch file.
-class Captured {
- public:
-  Captured() : file_(std::tmpfile()) {}
-  ~Captured() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  Captured(const Captured&) = delete;
-  Captured& operator=(const Captured&) = delete;
-
-  std::FILE* file() { return file_; }
-  std::string Contents() {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string out;
-    char buf[512];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) out.append(buf, n);
-    return out;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 std::size_t Count(const std::string& s, const std::string& part) {
   std::size_t n = 0;
