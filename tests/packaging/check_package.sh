@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and holds it to the checks
+# Debian applies: lintian without errors or warnings, desktop-file-validate,
+# appstreamcli validate. Also the files lintian does not ask for, and the
+# versions that must follow the package's.
+#   check_package.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  exit 1
+fi
+debs=("$work"/*.deb)
+deb=${debs[0]}
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+failed=0
+
+echo "== lintian $(basename "$deb")"
+# Info tags are shown, not failed on.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || failed=1
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+
+echo "== desktop-file-validate"
+for f in "$root"/usr/share/applications/*.desktop; do
+  desktop-file-validate "$f" && echo "${f#"$root"/}: valid" || failed=1
+done
+
+echo "== appstreamcli validate --no-net"
+for f in "$root"/usr/share/metainfo/*.xml; do
+  appstreamcli validate --no-net "$f" || failed=1
+done
+
+echo "== contents and versions"
+for f in usr/share/doc/ranvelt/copyright usr/share/doc/ranvelt/changelog.gz \
+         usr/share/man/man1/ranvelt.1.gz usr/share/man/man1/ranvelt-convert.1.gz \
+         usr/share/man/ja/man1/ranvelt.1.gz usr/share/man/ja/man1/ranvelt-convert.1.gz; do
+  [ -f "$root/$f" ] || { echo "missing: $f"; failed=1; }
+done
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$root/usr/share/doc/ranvelt/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+release_version=$(grep -o '<release version="[^"]*"' "$root"/usr/share/metainfo/*.xml | head -n1 | cut -d'"' -f2)
+for pair in "changelog:$changelog_version" "metainfo release:$release_version"; do
+  if [ "${pair#*:}" != "$version" ]; then
+    echo "the newest ${pair%%:*} entry is '${pair#*:}', the package is $version"
+    failed=1
+  fi
+done
+if ((failed)); then
+  echo "FAILED"
+  exit 1
+fi
+echo "package $version: all checks passed"
