@@ -1,17 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need,
-# only those that are missing. Sourced or run by run.sh and test.sh.
+# Installs the Debian packages that are missing: those that building and
+# running need, and with --test also those that the tests need.
+#   bash scripts/setup.sh [--test]
+# run.sh calls it plain, test.sh with --test. One package a line.
 set -euo pipefail
 
-packages=(
-  cmake g++ pkg-config ninja-build
+run_packages=(
+  cmake
+  g++
+  pkg-config
+  ninja-build
   libicu-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  mariadb-server mariadb-client
-  fonts-noto-cjk
-  xvfb xauth
+  qt6-base-dev
+  qt6-translations-l10n  # Qt's own dialogs in Japanese
+  libgl-dev
+  fonts-noto-cjk         # Japanese captions
+  fonts-thai-tlwg        # Thai paths and file names
 )
+
+test_packages=(
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  mariadb-server         # the SQL output loaded into a private server
+  mariadb-client
+  python3
+  xvfb                   # the window on a real X server
+  xauth
+  dpkg-dev               # cpack's dependency list, the changelog check
+  lintian                # the package checks
+  desktop-file-utils
+  appstream
+)
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every
-# test (the window's on Qt's offscreen platform, the SQL server test on a
-# private MariaDB server).
+# Installs what is missing (the test tools too), builds into build/ with
+# warnings as errors, and runs every test (the window's on Qt's offscreen
+# platform, the SQL server test on a private MariaDB server, the package
+# checks on a package built from this folder).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" --test
 export RANVELT_BUILD_DIR=${RANVELT_BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh" -DRANVELT_BUILD_TESTS=ON -DRANVELT_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
