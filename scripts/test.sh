@@ -9,4 +9,14 @@ bash "$root/scripts/setup.sh" --test
 export RANVELT_BUILD_DIR=${RANVELT_BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh" -DRANVELT_BUILD_TESTS=ON -DRANVELT_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$RANVELT_BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
+report=$RANVELT_BUILD_DIR/tests/packaging/deb/report.txt
+rm -f "$report"
+status=0
+ctest --test-dir "$RANVELT_BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+# What the package validators said, also when they passed.
+if [ -f "$report" ]; then
+  echo
+  echo "Package checks (tests/packaging/check_package.sh):"
+  cat "$report"
+fi
+exit "$status"

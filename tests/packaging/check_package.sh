@@ -17,6 +17,8 @@ fi
 debs=("$work"/*.deb)
 deb=${debs[0]}
 root=$work/root
+# Everything below also goes to report.txt, which test.sh shows in the log.
+exec > >(tee "$work/report.txt") 2>&1
 dpkg-deb -x "$deb" "$root"
 failed=0
 
