@@ -1,6 +1,8 @@
-// The desktop window. One option besides Qt's own: --screenshot FILE saves
-// a picture of the window as it opens and quits (for the documentation).
+// The desktop window. One option besides Qt's own, for the documentation:
+// --screenshot FILE [DATABASE] saves a picture of the window as it opens,
+// with DATABASE chosen as the input when given, and quits.
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
   if (shot >= 0) {
     if (shot + 1 >= args.size()) return 2;
+    if (shot + 2 < args.size()) window.txtFileName[0]->setText(args.at(shot + 2));
     window.show();
     QCoreApplication::processEvents();
     return window.grab().save(args.at(shot + 1), "PNG") ? 0 : 1;

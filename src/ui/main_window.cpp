@@ -12,16 +12,21 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QUrl>
 
 #include <algorithm>
@@ -78,22 +83,32 @@ std::filesystem::path PathOf(const QString& text) { return std::filesystem::path
 
 char16_t Separator() { return QDir::separator().unicode(); }
 
-// The Japanese Gothic UI font of the system: the classic one where it is
-// installed, else the nearest that is. A font with full-width kana is
-// condensed just enough that "ファイル形式：" fits in front of its list, as the
-// classic font's narrower kana do; never below 80 %.
-QFont JapaneseUiFont(int labelRoom) {
-  static const char* const kFamilies[] = {
-      "MS UI Gothic", "Yu Gothic UI", "Meiryo UI", "Hiragino Sans", "Noto Sans CJK JP", "IPAGothic", "VL Gothic",
-  };
+// The first of `families` that is installed; empty when none is.
+QString FirstInstalled(std::initializer_list<const char*> families) {
   const QStringList installed = QFontDatabase::families();
-  QFont font;
-  for (const char* family : kFamilies) {
-    if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
-      font = QFont(QString::fromLatin1(family));
-      break;
-    }
+  for (const char* family : families) {
+    const QString name = QString::fromLatin1(family);
+    if (installed.contains(name, Qt::CaseInsensitive)) return name;
   }
+  return QString();
+}
+
+// The Japanese Gothic UI font of the system: the classic one where it is
+// installed, else the nearest that is. Thai letters (in path names) come
+// from a Thai UI font named after it, as the Japanese fonts have none. A
+// font with full-width kana is condensed just enough that "ファイル形式："
+// fits in front of its list, as the classic font's narrower kana do; never
+// below 80 %.
+QFont JapaneseUiFont(int labelRoom) {
+  QStringList families;
+  for (const QString& family : {FirstInstalled({"MS UI Gothic", "Yu Gothic UI", "Meiryo UI", "Hiragino Sans",
+                                                "Noto Sans CJK JP", "IPAGothic", "VL Gothic"}),
+                                FirstInstalled({"Leelawadee UI", "Tahoma", "Thonburi", "Noto Sans Thai UI",
+                                                "Noto Sans Thai", "Loma", "Garuda", "Waree"})}) {
+    if (!family.isEmpty()) families << family;
+  }
+  QFont font;
+  if (!families.isEmpty()) font.setFamilies(families);
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(9);
   // Explicitly not bold, so that the controls of a bold frame stay plain.
@@ -108,6 +123,101 @@ QString NameFilter(const QString& description, const QString& pattern) {
   if (description.endsWith(QStringLiteral("(") + pattern + QStringLiteral(")"))) return description;
   return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
+
+// A label's own colour while it is enabled; the style's disabled text
+// colour, as every other text of a disabled frame, while it is not.
+void SetEnabledTextColour(QLabel* label, const QColor& colour) {
+  QPalette p = label->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, colour);
+  }
+  label->setPalette(p);
+}
+
+void DrawFocusFrame(QWidget* widget) {
+  QStylePainter p(widget);
+  QStyleOptionFocusRect option;
+  option.initFrom(widget);
+  option.backgroundColor = widget->palette().color(QPalette::Window);
+  p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+// The link: a label that the keyboard reaches, so it shows when it has
+// the focus.
+class LinkLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (hasFocus()) DrawFocusFrame(this);
+  }
+};
+
+// The help picture, drawn as shapes at whatever scale the screen has: a
+// bitmap would be enlarged blurred.
+class HelpPictureLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    {
+      QPainter p(this);
+      const QPoint at((width() - kHelpPictureSize) / 2, (height() - kHelpPictureSize) / 2);
+      if (isEnabled()) {
+        p.translate(at);
+        DrawHelpPicture(p);
+      } else {
+        // Greyed as the style greys any disabled picture.
+        QStyleOption option;
+        option.initFrom(this);
+        p.drawPixmap(at, style()->generatedIconPixmap(QIcon::Disabled, HelpPicture(devicePixelRatio()), &option));
+      }
+    }
+    if (hasFocus()) DrawFocusFrame(this);
+  }
+};
+
+// Qt wraps a long message at any character of Japanese text, inside words
+// too; this box grows to the text instead, which then breaks only at its
+// own line ends. Only a text wider than the screen is still wrapped.
+class UnwrappedMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool result = QMessageBox::event(event);
+    // Qt sizes the box again, wrapping, at every layout request.
+    if (event->type() == QEvent::LayoutRequest) Unwrap();
+    return result;
+  }
+
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    Unwrap();
+  }
+
+ private:
+  void Unwrap() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || !label->wordWrap() || !layout()) return;
+    label->setWordWrap(false);
+    layout()->activate();
+    const QSize unwrapped = layout()->totalMinimumSize();
+    const QScreen* s = screen();
+    if (s && unwrapped.width() > s->availableGeometry().width()) {
+      label->setWordWrap(true);
+      layout()->activate();
+    } else {
+      setFixedSize(std::max(width(), unwrapped.width()), unwrapped.height());
+    }
+    // As Qt does after its own sizing; the request would wrap again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+};
 
 }  // namespace
 
@@ -158,22 +268,15 @@ void frmMain::CreateControls() {
   cmdCommonDialog[0] = new QPushButton(Q(u"参照..."), fraStep1);
   place(cmdCommonDialog[0], "cmdCommonDialog0", 4260, 360, 915, 315);
   lblInFileInfo = new QLabel(Q(kInfoCaptionEmpty), fraStep1);
-  {
-    QPalette p = lblInFileInfo->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    lblInFileInfo->setPalette(p);
-  }
+  SetEnabledTextColour(lblInFileInfo, QColor(0, 128, 0));
   // Over the words of the frame's caption that it repeats, so that they
   // show as a blue link; it hides the black words beneath.
-  lblOrigin = new QLabel(Q(u"Velmar氏作成のタイ語辞書データファイル"), fraStep1);
+  lblOrigin = new LinkLabel(Q(u"Velmar氏作成のタイ語辞書データファイル"), fraStep1);
   lblOrigin->setFont(bold);
-  {
-    QPalette p = lblOrigin->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    lblOrigin->setPalette(p);
-  }
+  SetEnabledTextColour(lblOrigin, QColor(0, 0, 255));
   lblOrigin->setAutoFillBackground(true);
   lblOrigin->setCursor(HandPointer());
+  lblOrigin->setFocusPolicy(Qt::TabFocus);
   lblOrigin->setObjectName(QStringLiteral("lblOrigin"));
 
   fraStep2 = frame(u"2. 変換オプションの指定", "fraStep2", 180, 1680, 5475, 3075);
@@ -183,10 +286,10 @@ void frmMain::CreateControls() {
   optDicType[0]->setChecked(true);
   optDicType[1] = new QRadioButton(Q(u"日-タイ辞書"), fraStep2);
   place(optDicType[1], "optDicType1", 3060, 360, 1335, 315);
-  imgHelp = new QLabel(fraStep2);
-  imgHelp->setPixmap(HelpPicture());
-  imgHelp->setAlignment(Qt::AlignCenter);
+  imgHelp = new HelpPictureLabel(fraStep2);
   imgHelp->setCursor(HandPointer());
+  imgHelp->setFocusPolicy(Qt::TabFocus);
+  imgHelp->setAccessibleName(QStringLiteral("ヘルプ"));
   place(imgHelp, "imgHelp", 4860, 360, 360, 360);
   Label1 = new QLabel(Q(u"ファイル形式："), fraStep2);
   cmbFormat = new QComboBox(fraStep2);
@@ -212,8 +315,8 @@ void frmMain::CreateControls() {
   fraStep3 = frame(u"3. 変換したデータを保存するファイル名の指定", "fraStep3", 180, 5040, 5475, 915);
   txtFileName[1] = new QLineEdit(fraStep3);
   place(txtFileName[1], "txtFileName1", 300, 360, 3855, 285);
-  // Typing only: a dropped database goes to the input box, not here.
-  txtFileName[1]->setAcceptDrops(false);
+  // A file dropped here is the output path (see eventFilter), not text.
+  txtFileName[1]->setAcceptDrops(true);
   cmdCommonDialog[1] = new QPushButton(Q(u"参照..."), fraStep3);
   place(cmdCommonDialog[1], "cmdCommonDialog1", 4260, 360, 915, 315);
 
@@ -233,6 +336,19 @@ void frmMain::CreateControls() {
   fit(Label1, "Label1", 300, 900, 180);
   fit(Label2, "Label2", 300, 1380, 180);
   fit(lblVersion, "lblVersion", 300, 6300, 195);
+
+  // What assistive tools read out for the lists and text boxes.
+  Label1->setBuddy(cmbFormat);
+  Label2->setBuddy(cmbEncoding);
+  txtFileName[0]->setAccessibleName(fraStep1->title());
+  txtFileName[1]->setAccessibleName(fraStep3->title());
+  // In reading order; the window still opens with the input box focused.
+  QWidget* const tabOrder[] = {
+      lblOrigin,   txtFileName[0], cmdCommonDialog[0], optDicType[0], optDicType[1], imgHelp,        cmbFormat,
+      cmbEncoding, chkBOM,         chkEnglish,         chkPOS,        chkJapPOS,     txtFileName[1], cmdCommonDialog[1],
+      cmdStart};
+  for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
+  txtFileName[0]->setFocus();
 
   setFixedSize(Px(5880), Px(6765));
   if (const QScreen* s = screen()) {
@@ -316,8 +432,8 @@ void frmMain::ShowMessage(const Text& text, MessageIcon icon, const Text& title)
   }
   QString body = Q(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information, Q(title), body,
-                  QMessageBox::Ok, this);
+  UnwrappedMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information, Q(title), body,
+                          QMessageBox::Ok, this);
   box.exec();
 }
 
@@ -342,11 +458,29 @@ void frmMain::SetApplicationPointer(MousePointer pointer) {
   applicationWaitPointer_ = wait;
 }
 
-void frmMain::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
+void frmMain::SetWindowEnabled(bool enabled) {
+  KeepFocus(enabled);
+  setEnabled(enabled);
+  RestoreFocus();
+}
 
 void frmMain::SetFrameEnabled(StepFrame frame, bool enabled) {
+  KeepFocus(enabled);
   QGroupBox* const frames[] = {fraStep1, fraStep2, fraStep3};
   frames[static_cast<int>(frame)]->setEnabled(enabled);
+  RestoreFocus();
+}
+
+// Qt drops the focus of a control that is disabled; a keyboard user would
+// find it nowhere after every load and run.
+void frmMain::KeepFocus(bool enabled) {
+  if (!enabled && !keptFocus_) keptFocus_ = focusWidget();
+}
+
+void frmMain::RestoreFocus() {
+  if (!keptFocus_ || !keptFocus_->isEnabled() || !isEnabled()) return;
+  if (!focusWidget()) keptFocus_->setFocus(Qt::OtherFocusReason);
+  keptFocus_ = nullptr;
 }
 
 void frmMain::SetStartCaption(const Text& caption) { cmdStart->setText(Q(caption)); }
@@ -448,6 +582,28 @@ void frmMain::cmdStart_Click() {
     return;
   }
   run_.RunConversion(db_, CurrentOptions(), T(txtFileName[0]->text()), T(txtFileName[1]->text()));
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+  // Keys that the focused control left: Enter clicks the focused button,
+  // else the Start button, as in a dialog; never from a text box, whose
+  // Enter ends the typing.
+  const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+  if (plain && event->key() == Qt::Key_F1) {
+    if (imgHelp->isEnabled()) imgHelp_Click();
+    return;
+  }
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (event->isAutoRepeat()) return;  // one press, one click
+    QWidget* focused = focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focused)) {
+      if (button->isEnabled()) button->click();
+    } else if (!qobject_cast<QLineEdit*>(focused) && cmdStart->isEnabled()) {
+      cmdStart->click();
+    }
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -561,6 +717,37 @@ void frmMain::SetOriginUnderline(bool underline) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool activates = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      if (!activates || key->isAutoRepeat() || key->modifiers() & ~Qt::KeypadModifier) break;
+      if (watched == imgHelp) {
+        imgHelp_Click();
+        return true;
+      }
+      if (watched == lblOrigin) {
+        lblOrigin_Click();
+        return true;
+      }
+      break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (watched == txtFileName[1]) {
+        // Never the box's own text drop, which would put a file's address
+        // into the middle of the path.
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::optional<QString> path = DroppedFilePath(drop);
+        if (!path) {
+          drop->ignore();
+          return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop) SetChosenPath(1, *path);
+        return true;
+      }
+      break;
     case QEvent::MouseMove:
       if (watched == lblOrigin) {
         if (lblOrigin->isEnabled()) SetOriginUnderline(true);
@@ -592,16 +779,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// ---- Dropping a database ----------------------------------------------
+// ---- Dropping a file -----------------------------------------------------
 
-std::optional<QString> frmMain::DroppedDatabasePath(const QDropEvent* event) const {
-  if (IsRunning() || !fraStep1->isEnabled() || !event->mimeData()->hasUrls()) return std::nullopt;
+std::optional<QString> frmMain::DroppedFilePath(const QDropEvent* event) const {
+  if (IsRunning() || !event->mimeData()->hasUrls()) return std::nullopt;
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
   // What the input dialog would accept and return.
   const QString path = QDir::toNativeSeparators(urls.first().toLocalFile());
   if (!NamesExistingFile(path)) return std::nullopt;
   return path;
+}
+
+std::optional<QString> frmMain::DroppedDatabasePath(const QDropEvent* event) const {
+  if (!fraStep1->isEnabled()) return std::nullopt;
+  return DroppedFilePath(event);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {

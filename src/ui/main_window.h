@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -100,6 +101,7 @@ class frmMain : public QWidget, public ToolkitServices {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -121,16 +123,21 @@ class frmMain : public QWidget, public ToolkitServices {
   void lblOrigin_Click();
   void SetOriginUnderline(bool underline);
 
+  void KeepFocus(bool enabled);
+  void RestoreFocus();
   bool IsRunning() const;
   bool NamesExistingFile(const QString& path) const;
   std::optional<QString> RunFileDialog(const FileDialogRequest& request);
   void OpenUrl(const QUrl& url);
+  // The one existing file that a drag holds, as a dialog would return it.
+  std::optional<QString> DroppedFilePath(const QDropEvent* event) const;
   std::optional<QString> DroppedDatabasePath(const QDropEvent* event) const;
   int Px(int twips) const;
 
   FileSystem& fs_;
   DictionaryDatabase db_;
   ConversionRun run_;
+  QPointer<QWidget> keptFocus_;  // while its control is disabled
   bool applicationWaitPointer_ = false;
   bool originPlaced_ = false;
 };

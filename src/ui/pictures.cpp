@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace ranvelt {
 
@@ -105,11 +106,10 @@ QCursor HandPointer() {
   return QCursor(shape, mask, kHotSpotX, kHotSpotY);
 }
 
-QPixmap HelpPicture() {
-  QPixmap picture(24, 24);
-  picture.fill(kHelpGrey);
-  QPainter p(&picture);
+void DrawHelpPicture(QPainter& p) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(QRectF(0, 0, kHelpPictureSize, kHelpPictureSize), kHelpGrey);
   p.setPen(Qt::NoPen);
   p.setBrush(kHelpBlue);
   p.drawEllipse(QRectF(1, 1, 22, 22));
@@ -126,6 +126,16 @@ QPixmap HelpPicture() {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
   p.drawEllipse(QPointF(12.0, 18.2), 1.6, 1.6);
+  p.restore();
+}
+
+QPixmap HelpPicture(qreal devicePixelRatio) {
+  const int side = qCeil(kHelpPictureSize * devicePixelRatio);
+  QPixmap picture(side, side);
+  picture.setDevicePixelRatio(devicePixelRatio);
+  picture.fill(kHelpGrey);
+  QPainter p(&picture);
+  DrawHelpPicture(p);
   return picture;
 }
 

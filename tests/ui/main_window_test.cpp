@@ -1,6 +1,7 @@
 // The window, driven through its controls on the offscreen platform.
 // Message boxes and file dialogs go through the window's hooks, so no test
 // ever waits on a modal box.
+#include <QAccessible>
 #include <QApplication>
 #include <QBitmap>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -456,6 +458,13 @@ class WindowTest : public QObject {
     }
     QVERIFY(QFontMetrics(w_->font()).inFont(QChar(u'変')));
     QVERIFY(QFontMetrics(w_->fraStep1->font()).inFont(QChar(u'氏')));
+    // Thai path names, in the boxes and in Qt's own dialogs, wherever the
+    // system has any Thai font.
+    if (!QFontDatabase::families(QFontDatabase::Thai).isEmpty()) {
+      for (const QFont& font : {w_->txtFileName[0]->font(), QApplication::font("QFileDialog")}) {
+        for (const QChar letter : QStringLiteral("พจนานุกรมญี่ปุ่น")) QVERIFY(QFontMetrics(font).inFont(letter));
+      }
+    }
     // No two controls of a container overlap (a label that fits its text
     // could run into the list beside it).
     for (const QWidget* container : {static_cast<QWidget*>(w_.get()), static_cast<QWidget*>(w_->fraStep1),
@@ -484,6 +493,28 @@ class WindowTest : public QObject {
     QCOMPARE(QColor(help.pixel(4, 12)), QColor(52, 103, 204));
     QCOMPARE(QColor(help.pixel(12, 18)), QColor(255, 255, 255));
 
+    // On a screen of twice the pixels the picture is drawn anew, not the
+    // 24-pixel one enlarged: the window's picture is the 2x drawing, which
+    // differs from the 1x one with its pixels doubled.
+    const QImage sharp = HelpPicture(2.0).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(sharp.size(), QSize(48, 48));
+    QCOMPARE(QColor(sharp.pixel(0, 0)), QColor(192, 192, 192));
+    QCOMPARE(QColor(sharp.pixel(8, 24)), QColor(52, 103, 204));
+    QCOMPARE(QColor(sharp.pixel(24, 36)), QColor(255, 255, 255));
+    QImage shown(48, 48, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2.0);
+    w_->imgHelp->render(&shown);
+    const QImage doubled = help.scaled(48, 48).convertToFormat(QImage::Format_RGB32);
+    int fromSharp = 0, fromDoubled = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        fromSharp += shown.pixel(x, y) != sharp.pixel(x, y);
+        fromDoubled += shown.pixel(x, y) != doubled.pixel(x, y);
+      }
+    }
+    QCOMPARE(fromSharp, 0);
+    QVERIFY2(fromDoubled > 100, qPrintable(QString::number(fromDoubled)));
+
     for (QWidget* link : {static_cast<QWidget*>(w_->imgHelp), static_cast<QWidget*>(w_->lblOrigin)}) {
       const QCursor hand = link->cursor();
       QCOMPARE(hand.shape(), Qt::BitmapCursor);
@@ -498,6 +529,56 @@ class WindowTest : public QObject {
       QCOMPARE(QColor(mask.pixel(5, 3)), QColor(Qt::black));
       QCOMPARE(QColor(mask.pixel(0, 0)), QColor(Qt::white));
     }
+  }
+
+  // The blue link, the help picture and the green information grey out
+  // with their frame, so that the links do not look clickable: during a
+  // run, and over a disabled window while the reader's box is up.
+  void disabledLabelColours_data() {
+    QTest::addColumn<bool>("duringRun");
+    QTest::newRow("during a run") << true;
+    QTest::newRow("window disabled") << false;
+  }
+
+  void disabledLabelColours() {
+    QFETCH(bool, duringRun);
+    // Pixels of the label's own hue: blue for the links, green for the
+    // information; none in the style's grey.
+    const auto ownHue = [](QLabel* label) {
+      const QImage image = label->grab().toImage();
+      const bool link = label->objectName() != "lblInFileInfo";
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          n += link ? c.blue() - std::max(c.red(), c.green()) > 80 : c.green() - std::max(c.red(), c.blue()) > 50;
+        }
+      }
+      return n;
+    };
+    QLabel* const labels[] = {w_->lblOrigin, w_->imgHelp, w_->lblInFileInfo};
+    for (QLabel* label : labels) QVERIFY2(ownHue(label) > 0, qPrintable(label->objectName()));
+    std::vector<int> disabled;
+    const QColor greyText = w_->fraStep1->palette().color(QPalette::Disabled, QPalette::WindowText);
+    const auto look = [&] {
+      for (QLabel* label : labels) {
+        QVERIFY(!label->isEnabled());
+        QCOMPARE(label->palette().color(label->palette().currentColorGroup(), QPalette::WindowText), greyText);
+        disabled.push_back(ownHue(label));
+      }
+    };
+    if (duringRun) {
+      SetInput(bigDb_);
+      SetOutput(Path("out.txt"));
+      AtProgress(kConvertingPrefix + "22%", look);
+      Click(w_->cmdStart);
+    } else {
+      w_->SetWindowEnabled(false);
+      look();
+      w_->SetWindowEnabled(true);
+    }
+    QCOMPARE(disabled, (std::vector{0, 0, 0}));
+    for (QLabel* label : labels) QVERIFY2(ownHue(label) > 0, qPrintable(label->objectName()));
   }
 
   void optionRules_data() {
@@ -739,6 +820,48 @@ class WindowTest : public QObject {
     QVERIFY(!text.contains('\r'));
   }
 
+  // Japanese has no blanks between words, and Qt would wrap a long line
+  // at any character ("可能|性"): lines break only at the text's own ends.
+  void messageBoxKeepsWordsWhole_data() {
+    QTest::addColumn<bool>("layoutError");
+    QTest::newRow("caution, two lines") << false;
+    QTest::newRow("layout error, one long line") << true;
+  }
+
+  void messageBoxKeepsWordsWhole() {
+    QFETCH(bool, layoutError);
+    w_->messageHook = nullptr;
+    QStringList lines;
+    bool wraps = true;
+    int labelWidth = 0, labelHeight = 0, lineSpacing = 0, longestLine = 0;
+    QRect box, screen;
+    CloseModalWhenOpen([&](QWidget* modal) {
+      const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (!label) return;
+      lines = label->text().split('\n');
+      wraps = label->wordWrap();
+      labelWidth = label->width();
+      labelHeight = label->height();
+      const QFontMetrics metrics(label->font());
+      lineSpacing = metrics.lineSpacing();
+      for (const QString& line : lines) longestLine = std::max(longestLine, metrics.horizontalAdvance(line));
+      box = modal->frameGeometry();
+      screen = modal->screen()->availableGeometry();
+    });
+    if (layoutError) {
+      DbfLayout layout;
+      layout.firstFieldName = {'T', 'H', 'A', 'I'};
+      SetInput(WriteDb("bad.dbf", Words(3), layout));
+    } else {
+      Click(w_->optDicType[1]);
+    }
+    QCOMPARE(lines.size(), layoutError ? 1 : 2);
+    QVERIFY(!wraps);
+    QVERIFY2(labelWidth >= longestLine, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(longestLine)));
+    QVERIFY(labelHeight < (lines.size() + 1) * lineSpacing);
+    QVERIFY(box.width() <= screen.width());
+  }
+
   void realFileDialogs() {
     w_->fileDialogHook = nullptr;
     SetInput(smallDb_);
@@ -836,6 +959,120 @@ class WindowTest : public QObject {
     QCOMPARE(w_->lblOrigin->cursor().shape(), Qt::BitmapCursor);
   }
 
+  // What a key does with the focus on a control: "input dialog", "output
+  // dialog", "run" (a conversion ran), "help", "data page" or nothing.
+  void keyboard_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("startEnabled");
+    QTest::addColumn<QString>("outcome");
+    const int enter = Qt::Key_Return;
+    QTest::newRow("Enter on the input button") << "cmdCommonDialog0" << enter << true << "input dialog";
+    QTest::newRow("Enter on the output button") << "cmdCommonDialog1" << enter << true << "output dialog";
+    QTest::newRow("Enter on Start") << "cmdStart" << enter << true << "run";
+    QTest::newRow("Enter on a check box") << "chkEnglish" << enter << true << "run";
+    QTest::newRow("keypad Enter on a list") << "cmbEncoding" << int(Qt::Key_Enter) << true << "run";
+    QTest::newRow("Enter on an option, Start disabled") << "optDicType0" << enter << false << "";
+    QTest::newRow("Enter in the output box") << "txtFileName1" << enter << true << "";
+    QTest::newRow("Enter in the input box") << "txtFileName0" << enter << true << "";
+    QTest::newRow("F1 in the output box") << "txtFileName1" << int(Qt::Key_F1) << true << "help";
+    QTest::newRow("F1 on a list") << "cmbFormat" << int(Qt::Key_F1) << false << "help";
+    QTest::newRow("Enter on the help picture") << "imgHelp" << enter << true << "help";
+    QTest::newRow("Space on the help picture") << "imgHelp" << int(Qt::Key_Space) << true << "help";
+    QTest::newRow("Enter on the link") << "lblOrigin" << enter << true << "data page";
+    QTest::newRow("Space on the link") << "lblOrigin" << int(Qt::Key_Space) << false << "data page";
+  }
+
+  void keyboard() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, startEnabled);
+    QFETCH(QString, outcome);
+    SetInput(smallDb_);
+    SetOutput(startEnabled ? Path("out.txt") : QString());
+    QCOMPARE(w_->cmdStart->isEnabled(), startEnabled);
+    QWidget* target = w_->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    target->setFocus(Qt::TabFocusReason);
+    QStringList outcomes;
+    w_->fileDialogHook = [&](const FileDialogRequest& r) -> std::optional<QString> {
+      outcomes << (r.save ? "output dialog" : "input dialog");
+      return std::nullopt;
+    };
+    w_->openUrlHook = [&](const QUrl& url) { outcomes << (url.isLocalFile() ? "help" : "data page"); };
+    shown_.clear();
+    const bool englishBefore = w_->chkEnglish->isChecked();
+    QTest::keyClick(target, static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (!shown_.empty() && shown_.back().text.endsWith(QStringLiteral("個のレコードを変換しました。"))) {
+      outcomes << "run";
+    }
+    QCOMPARE(outcomes, outcome.isEmpty() ? QStringList() : QStringList{outcome});
+    // Only what a click does: Enter ticks no box. The focus is back after
+    // a run, which disabled the frames.
+    QCOMPARE(w_->chkEnglish->isChecked(), englishBefore);
+    QCOMPARE(QApplication::focusWidget(), target);
+  }
+
+  // During a run Enter is the Abort click, never a second run. The focus
+  // left the disabled frames: the key goes to the window.
+  void enterDuringRunAborts() {
+    SetInput(bigDb_);
+    const QString output = Path("out.txt");
+    SetOutput(output);
+    shown_.clear();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    w_->chkPOS->setFocus(Qt::TabFocusReason);
+    QWidget* focusDuringRun = w_->chkPOS;
+    AtProgress(kConvertingPrefix + "22%", [&] {
+      focusDuringRun = QApplication::focusWidget();
+      QTest::keyClick(w_.get(), Qt::Key_Return);
+    });
+    QTest::keyClick(w_->chkPOS, Qt::Key_Return);
+    QCOMPARE(focusDuringRun, nullptr);
+    QVERIFY(w_->run().cancelRequested);
+    QVERIFY(shown_.empty());
+    QVERIFY(!QFileInfo::exists(output));
+    ExpectIdle();
+  }
+
+  // The order of Tab from the window's first focus on, and what assistive
+  // tools read out for the lists and text boxes.
+  void tabOrderAndNames() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    QStringList visited{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
+    for (int i = 0; i < 14; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    // Start is disabled and the BOM box too; the options are one stop.
+    QCOMPARE(visited,
+             (QStringList{"txtFileName0", "cmdCommonDialog0", "optDicType0", "imgHelp", "cmbFormat", "cmbEncoding",
+                          "chkEnglish", "chkPOS", "chkJapPOS", "txtFileName1", "cmdCommonDialog1", "lblOrigin",
+                          "txtFileName0", "cmdCommonDialog0", "optDicType0"}));
+    // Loading a database disables the window for a moment; the focus stays.
+    SetInput(smallDb_);
+    QCOMPARE(QApplication::focusWidget(), w_->optDicType[0]);
+
+    const auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    const auto labelledBy = [](QWidget* w) {
+      QStringList labels;
+      for (const auto& [other, relation] : QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label)) {
+        labels << other->text(QAccessible::Name);
+      }
+      return labels;
+    };
+    // Besides the frame around them.
+    QVERIFY(labelledBy(w_->cmbFormat).contains(QStringLiteral("ファイル形式：")));
+    QVERIFY(labelledBy(w_->cmbEncoding).contains(QStringLiteral("文字コード：")));
+    QCOMPARE(name(w_->txtFileName[0]), w_->fraStep1->title());
+    QCOMPARE(name(w_->txtFileName[1]), w_->fraStep3->title());
+    QCOMPARE(name(w_->imgHelp), QStringLiteral("ヘルプ"));
+  }
+
   void helpFileLocations() {
     // Beside the executable when it lies there, else where the package puts
     // it, seen from the executable's folder (<bin>/../share/ranvelt).
@@ -894,7 +1131,6 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("target");
     QTest::newRow("bare window") << "frmMain";
     QTest::newRow("input box") << "txtFileName0";
-    QTest::newRow("output box") << "txtFileName1";
     QTest::newRow("options frame") << "fraStep2";
   }
 
@@ -908,6 +1144,27 @@ class WindowTest : public QObject {
     QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     QCOMPARE(w_->database().size(), 7);
+  }
+
+  // A file dropped on the output box is the output path, through the box's
+  // Change rule; it never reaches the input.
+  void dropOnOutputBox() {
+    QVERIFY(!Drop(w_->txtFileName[1], dir_.path()));  // a folder is not taken
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    SetInput(smallDb_);
+    const QString bigNative = QDir::toNativeSeparators(bigDb_);
+    QVERIFY(Drop(w_->txtFileName[1], bigDb_));
+    QCOMPARE(w_->txtFileName[1]->text(), bigNative);
+    QCOMPARE(w_->txtFileName[0]->text(), smallDb_);
+    QCOMPARE(w_->database().size(), 7);
+    QVERIFY(w_->cmdStart->isEnabled());
+    QVERIFY(shown_.empty());
+    // The database itself: the same-name message, Start disabled.
+    QVERIFY(Drop(w_->txtFileName[1], smallDb_));
+    QCOMPARE(w_->txtFileName[1]->text(), QDir::toNativeSeparators(smallDb_));
+    QCOMPARE(MessagesTitled(kSameNameTitle), 1);
+    QVERIFY(!w_->cmdStart->isEnabled());
+    QCOMPARE(w_->txtFileName[0]->text(), smallDb_);
   }
 
   // Choosing the path that the box already holds is a choice all the same:
