@@ -441,6 +441,9 @@ class PipeTarget : public ::testing::Test {
     pipe_ = dir_ / "pipe";
     ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0);
   }
+  void TearDown() override {
+    if (reader_.joinable()) reader_.join();
+  }
   // Starts the reader, which the run's opening of the pipe waits for.
   void Read() {
     received_.clear();

@@ -242,15 +242,18 @@ TEST_F(FileTest, EachKindOfTargetAfterCommitAndAbandon) {
       const fs::path target = kind.make(d);
       const std::vector<std::string> before = Listing(d);
 
-      auto out = files_.BeginOutput(target);
-      WriteLikeTheWriter(out->file(), fresh);
-      if (commit) {
-        out->Finish(fresh.size());
-        out->Commit();
-      } else {
-        out->Abandon();
+      try {
+        auto out = files_.BeginOutput(target);
+        WriteLikeTheWriter(out->file(), fresh);
+        if (commit) {
+          out->Finish(fresh.size());
+          out->Commit();
+        } else {
+          out->Abandon();
+        }
+      } catch (const FileError& e) {
+        ADD_FAILURE() << e.what();
       }
-      out.reset();
       if (kind.alsoCheck) kind.alsoCheck(d);
 
       std::vector<std::string> after = before;
