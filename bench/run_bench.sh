@@ -45,12 +45,18 @@ value() {  # value KEY LINE
   sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"
 }
 
-machine() {
+results=$work/results.tsv
+
+# Keeps the raw results if asked, then names the machine.
+report_start() {
+  [[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
+  echo
   echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r);" \
     "files in $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work); median of $runs runs after one warm-up."
+  echo
 }
-
-results=$work/results.tsv
+# Digits grouped by thousands, for the awk programs.
+group_awk='function group(n,   s) { s = n ""; while (s ~ /[0-9]{4}/) sub(/[0-9]{3}($|,)/, ",&", s); return s }'
 
 # A fresh output is never synced; replacing one syncs the new file before the
 # move and the folder after it. Both commands run by turns; the replaced file
@@ -71,12 +77,8 @@ if [[ $mode == replace ]]; then
       done
     done
   done
-  [[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
-  echo
-  machine
-  echo
-  awk -F'\t' '
-    function group(n,   s) { s = n ""; while (s ~ /[0-9]{4}/) sub(/[0-9]{3}($|,)/, ",&", s); return s }
+  report_start
+  awk -F'\t' "$group_awk"'
     BEGIN {
       print "| Records | Format | Encoding | Fresh ms | Replacing ms | Difference ms | Replacing / fresh | Output MB |"
       print "|---:|---|---|---:|---:|---:|---:|---:|"
@@ -107,14 +109,9 @@ for size in $sizes; do
   done
 done
 
-[[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
-
-echo
-machine
-echo
-awk -F'\t' '
+report_start
+awk -F'\t' "$group_awk"'
   function dir(d) { return d == "thai-japanese" ? "T→J" : "J→T" }
-  function group(n,   s) { s = n ""; while (s ~ /[0-9]{4}/) sub(/[0-9]{3}($|,)/, ",&", s); return s }
   { key = $1 SUBSEP $4 SUBSEP $5
     if ($3 == "thai-japanese") tj[key] = $6
     row[NR] = $0 }

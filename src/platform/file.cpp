@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -300,11 +301,13 @@ class Descriptor {
   int fd_ = -1;
 };
 
-void WriteAllAt(int fd, const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+// At the offset, or where the descriptor stands when there is none.
+void WriteAll(int fd, const fs::path& path, std::span<const std::uint8_t> bytes,
+              std::optional<std::uint64_t> offset) {
   const std::uint8_t* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const long long n = WriteSome(fd, data, left, offset);
+    const long long n = offset ? WriteSome(fd, data, left, *offset) : WriteNext(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(path, LastError(), kWrite);
@@ -312,7 +315,7 @@ void WriteAllAt(int fd, const fs::path& path, std::uint64_t offset, std::span<co
     if (n == 0) Fail(path, std::make_error_code(std::errc::no_space_on_device), kWrite);
     data += n;
     left -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
+    if (offset) *offset += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -336,7 +339,7 @@ class PositionedFile final : public OutputFile {
 
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
-    WriteAllAt(fd_.get(), path_, offset, bytes);
+    WriteAll(fd_.get(), path_, bytes, offset);
   }
   void Truncate(std::uint64_t length) override {
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kTruncate);
@@ -393,17 +396,8 @@ class StreamFile final : public OutputFile {
     if (size == 0) return;
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
     touched_ = true;
-    while (size > 0) {
-      const long long n = WriteNext(fd_.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Fail(path_, LastError(), kWrite);
-      }
-      if (n == 0) Fail(path_, std::make_error_code(std::errc::no_space_on_device), kWrite);
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      emitted_ += static_cast<std::uint64_t>(n);
-    }
+    WriteAll(fd_.get(), path_, std::span(data, size), std::nullopt);
+    emitted_ += size;
   }
 
   fs::path path_;
@@ -597,7 +591,7 @@ class FileOutput final : public PendingOutput {
       const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length_ - at));
       const std::size_t got = ReadAllAt(file_.descriptor(), temporary_.path, at, std::span(chunk.data(), want));
       if (got != want) Fail(temporary_.path, std::make_error_code(std::errc::io_error), kRead);
-      WriteAllAt(existing_.get(), target_, at, std::span<const std::uint8_t>(chunk.data(), got));
+      WriteAll(existing_.get(), target_, std::span<const std::uint8_t>(chunk.data(), got), at);
       at += got;
     }
     if (const auto ec = TruncateDescriptor(existing_.get(), length_)) Fail(target_, ec, kTruncate);

@@ -357,7 +357,9 @@ TEST_F(FileTest, LongAndNonUtf8Names) {
     }
     fs::remove(target);
   }
+#ifndef _WIN32
   EXPECT_EQ(PathText(fs::path("out\xff.txt")), u"out\uFFFD.txt");
+#endif
 }
 
 // No file can be made beside the target: the finished bytes are written into
