@@ -168,6 +168,20 @@ std::optional<Rejection> Load(const Opener& open, DictionaryDatabase& db) {
   }
 }
 
+}  // namespace
+
+Text DictionaryRecord::Japanese() const { return DecodeCp932(JapaneseBytes()); }
+Text DictionaryRecord::English() const { return DecodeCp932(EnglishBytes()); }
+Text DictionaryRecord::Hinshi() const { return DecodeCp932(HinshiBytes()); }
+
+Text DatabaseInfoCaption(const DbfHeader& header) {
+  return u"ファイル情報：　レコード数 = " + FormatCount(header.recordCount) + u"　最終更新日 = " +
+         Ascii(std::to_string(header.lastUpdate[0] + 1900)) + u"年" + Ascii(std::to_string(header.lastUpdate[1])) +
+         u"月" + Ascii(std::to_string(header.lastUpdate[2])) + u"日";
+}
+
+namespace {
+
 // The load with the window's wait state, from opening to the caption or
 // the rejection.
 bool LoadShown(ToolkitServices& ui, const Opener& open, DictionaryDatabase& db) {
@@ -199,16 +213,6 @@ bool LoadShown(ToolkitServices& ui, const Opener& open, DictionaryDatabase& db) 
 }
 
 }  // namespace
-
-Text DictionaryRecord::Japanese() const { return DecodeCp932(JapaneseBytes()); }
-Text DictionaryRecord::English() const { return DecodeCp932(EnglishBytes()); }
-Text DictionaryRecord::Hinshi() const { return DecodeCp932(HinshiBytes()); }
-
-Text DatabaseInfoCaption(const DbfHeader& header) {
-  return u"ファイル情報：　レコード数 = " + FormatCount(header.recordCount) + u"　最終更新日 = " +
-         Ascii(std::to_string(header.lastUpdate[0] + 1900)) + u"年" + Ascii(std::to_string(header.lastUpdate[1])) +
-         u"月" + Ascii(std::to_string(header.lastUpdate[2])) + u"日";
-}
 
 bool readDBFheader(ToolkitServices& ui, const std::filesystem::path& inputPath, DictionaryDatabase& db,
                    FileSystem& fs) {
