@@ -242,8 +242,10 @@ void KeepOwner(int fd, const Status& old) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) return;
   if (now.st_uid == static_cast<uid_t>(old.owner) && now.st_gid == static_cast<gid_t>(old.group)) return;
-  if (::fchown(fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group)) == 0) return;
-  if (now.st_gid != static_cast<gid_t>(old.group)) (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(old.group));
+  int refused = ::fchown(fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
+  if (refused && now.st_gid != static_cast<gid_t>(old.group))
+    refused = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(old.group));
+  (void)refused;  // what may not be kept is the process's own
 }
 // What open(…, 0666) would give a new file. The mask can only be read by
 // setting it; nothing else in the program creates files meanwhile.
