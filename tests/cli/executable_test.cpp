@@ -270,6 +270,14 @@ TEST_F(ConvertProgram, DashIsStandardInputAndOutput) {
   }
   const Result info = Run({"--info", "-"}, In());
   EXPECT_EQ(info.out, "ファイル情報：　レコード数 = 3　最終更新日 = 2005年2月15日\n");
+#ifdef __linux__
+  // The system's link to standard output, here a file: the file it leads to
+  // gets the dictionary, and the link stays what it was.
+  const Result linked = Run({"--no-english", "--no-pos", In(), "/dev/stdout"});
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_EQ(Bytes(linked.out.begin(), linked.out.end()), PdicOfTheRecords());
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+#endif
 }
 
 #ifdef __linux__
