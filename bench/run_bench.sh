@@ -11,11 +11,19 @@
 #   RANVELT_BENCH_FORMATS    formats                (default "pdic csv tsv sql")
 #   RANVELT_BENCH_BUILD_DIR  build folder           (default build-bench-release)
 #   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
+#   RANVELT_BENCH_MODE       "replace": instead, time writing a fresh output
+#                            against replacing an existing one (Thai→Japanese,
+#                            each format and encoding; sizes default to 1000000)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${RANVELT_BENCH_BUILD_DIR:-$root/build-bench-release}
-sizes=${RANVELT_BENCH_SIZES:-"28514 1000000"}
+mode=${RANVELT_BENCH_MODE:-formats}
+if [[ $mode == replace ]]; then
+  sizes=${RANVELT_BENCH_SIZES:-1000000}
+else
+  sizes=${RANVELT_BENCH_SIZES:-"28514 1000000"}
+fi
 runs=${RANVELT_BENCH_RUNS:-5}
 encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis"}
 formats=${RANVELT_BENCH_FORMATS:-"pdic csv tsv sql"}
@@ -38,6 +46,48 @@ value() {  # value KEY LINE
 }
 
 results=$work/results.tsv
+
+# Keeps the raw results if asked, then names the machine.
+report_start() {
+  [[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
+  echo
+  echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r);" \
+    "files in $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work); median of $runs runs after one warm-up."
+  echo
+}
+# Digits grouped by thousands, for the awk programs.
+group_awk='function group(n,   s) { s = n ""; while (s ~ /[0-9]{4}/) sub(/[0-9]{3}($|,)/, ",&", s); return s }'
+
+# A fresh output is never synced; replacing one syncs the new file before the
+# move and the folder after it. Both commands run by turns; the replaced file
+# exists from the warm-up run on.
+if [[ $mode == replace ]]; then
+  for size in $sizes; do
+    db=$work/bench-$size.dbf
+    "$make_db" "$size" "$db"
+    for format in $formats; do
+      for encoding in $encodings; do
+        echo "measuring $size $format $encoding, fresh and replacing" >&2
+        options=(-q -f "$format" -e "$encoding" "$db")
+        mapfile -t lines < <("$measure" --runs "$runs" --remove "$work/fresh.out" -- \
+          "$convert" "${options[@]}" "$work/fresh.out" ::: "$convert" "${options[@]}" "$work/replaced.out" 2>/dev/null)
+        ((${#lines[@]} == 2)) || { echo "measuring failed" >&2; exit 1; }
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$format" "$encoding" "$(value median_ms "${lines[0]}")" \
+          "$(value median_ms "${lines[1]}")" "$(stat -c %s "$work/replaced.out")" >>"$results"
+      done
+    done
+  done
+  report_start
+  awk -F'\t' "$group_awk"'
+    BEGIN {
+      print "| Records | Format | Encoding | Fresh ms | Replacing ms | Difference ms | Replacing / fresh | Output MB |"
+      print "|---:|---|---|---:|---:|---:|---:|---:|"
+    }
+    { printf "| %s | %s | %s | %.1f | %.1f | %.1f | %.2f | %.1f |\n", group($1), $2, $3, $4, $5, $5 - $4, $5 / $4, $6 / 1e6 }
+  ' "$results"
+  exit 0
+fi
+
 for size in $sizes; do
   db=$work/bench-$size.dbf
   "$make_db" "$size" "$db"
@@ -59,15 +109,9 @@ for size in $sizes; do
   done
 done
 
-[[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
-
-echo
-echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r);" \
-  "files in $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work); median of $runs runs after one warm-up."
-echo
-awk -F'\t' '
+report_start
+awk -F'\t' "$group_awk"'
   function dir(d) { return d == "thai-japanese" ? "T→J" : "J→T" }
-  function group(n,   s) { s = n ""; while (s ~ /[0-9]{4}/) sub(/[0-9]{3}($|,)/, ",&", s); return s }
   { key = $1 SUBSEP $4 SUBSEP $5
     if ($3 == "thai-japanese") tj[key] = $6
     row[NR] = $0 }

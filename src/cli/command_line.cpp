@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/option_rules.h"
+#include "platform/console.h"
 #include "platform/file.h"
 
 #ifndef RANVELT_VERSION
@@ -90,7 +91,7 @@ const OptionSpec* FindShort(char c) {
 }
 
 // Blank as the window judges a path: nothing but U+0020 blanks.
-bool IsBlank(const Text& text) { return text.find_first_not_of(u' ') == Text::npos; }
+bool IsBlank(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 
 ParseResult Error(Text message) { return {std::nullopt, std::move(message)}; }
 
@@ -207,22 +208,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (operands.size() < wanted) return Error(u"出力ファイルを指定してください");
   if (operands.size() > wanted) return Error(u"引数が多すぎます: " + Utf8Text(operands[wanted]));
 
-  line.inputPath = Utf8Text(operands[0]);
-  if (IsBlank(line.inputPath)) return Error(u"入力ファイル名が空です");
+  if (IsBlank(operands[0])) return Error(u"入力ファイル名が空です");
+  line.inputPath = PathFromArgument(operands[0]);
   if (wanted == 2) {
-    line.outputPath = Utf8Text(operands[1]);
-    if (IsBlank(line.outputPath)) return Error(u"出力ファイル名が空です");
+    if (IsBlank(operands[1])) return Error(u"出力ファイル名が空です");
+    line.outputPath = PathFromArgument(operands[1]);
   }
   return {line, {}};
 }
 
-std::filesystem::path PathOf(const Text& text) {
-  const std::string utf8 = ToUtf8(text);
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
+bool NamesStandardStream(const std::filesystem::path& path) { return path == std::filesystem::path("-"); }
 
-bool NamesInputFile(const Text& inputPath, const Text& outputPath) {
-  return outputPath == inputPath || NameSameExistingFile(PathOf(inputPath), PathOf(outputPath));
+bool NamesInputFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath) {
+  return outputPath == inputPath || NameSameExistingFile(inputPath, outputPath);
 }
 
 Text UsageText() {
@@ -260,15 +258,24 @@ Text HelpText() {
          u"\n"
          u"値は \"--format=csv\"、\"--format csv\"、\"-f csv\" のどの形でも指定できます。\n"
          u"\"--\" より後の引数はすべてファイル名とみなします。\n"
-         u"変換中に Ctrl+C を押すと変換を中止します（作りかけの出力ファイルは削除されます）。\n"
-         u"もう一度押すと直ちに終了します。\n"
+         u"入力ファイルに \"-\" を指定すると標準入力から読み込み、出力ファイルに \"-\" を指定すると\n"
+         u"標準出力に書き出します（\"-\" という名前のファイルは \"./-\" と指定してください）。\n"
+         u"\n"
+         u"出力は一時ファイルに書き、変換が完了してから出力ファイルと置き換えます。\n"
+         u"変換中に Ctrl+C を押すか、SIGTERM または SIGHUP を受けると変換を中止します。\n"
+         u"出力先にあったファイルは変換前のまま残り、作りかけの一時ファイルだけが削除されます。\n"
+         u"もう一度押す（受ける）と、一時ファイルを削除して直ちに終了します。\n"
+         u"出力先がファイルでないとき（デバイスや名前付きパイプ）は一時ファイルを使わずに直接書き込むため、\n"
+         u"中止までに書き込んだデータは取り消せません。\n"
          u"\n"
          u"終了ステータス:\n"
          u"  0    変換が完了した（--info では、ファイル情報を表示した）\n"
          u"  1    入力ファイルがない、データベースファイルが不正、または変換に失敗した\n"
          u"  2    コマンドラインの誤り（不明なオプション、引数の不足、不正な値、\n"
          u"       変換前と同じ変換後のファイル名）\n"
-         u"  130  Ctrl+C で変換を中止した\n";
+         u"  129  SIGHUP で変換を中止した\n"
+         u"  130  Ctrl+C（SIGINT）で変換を中止した\n"
+         u"  143  SIGTERM で変換を中止した\n";
 }
 
 Text VersionText() { return u"ranvelt-convert " + Utf8Text(RANVELT_VERSION) + u"\n"; }

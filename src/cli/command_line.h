@@ -18,15 +18,18 @@ inline constexpr char16_t kSameFileMessage[] = u"変換後のファイル名は�
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // rejected database, failed conversion
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as shells report it
+// Plus the number of the signal that stopped the run (130 for Ctrl-C), as
+// shells report a program that a signal ended.
+inline constexpr int kExitSignalBase = 128;
 
 enum class Action { Convert, Info, Help, Version };
 
 struct CommandLine {
   Action action = Action::Convert;
   ConversionOptions options;
-  Text inputPath;
-  Text outputPath;
+  // Exactly as given; "-" stands for standard input or output.
+  std::filesystem::path inputPath;
+  std::filesystem::path outputPath;
   bool quiet = false;
 };
 
@@ -50,16 +53,17 @@ struct ParseResult {
   Text error;  // the reason when commandLine is empty
 };
 
-// args: the arguments after the program name, in UTF-8.
+// args: the arguments after the program name (CommandLineArguments).
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-// Whether the output path would write over the input: the same text, or
+// "-" as a file operand: standard input or standard output. A file of that
+// name is "./-".
+bool NamesStandardStream(const std::filesystem::path& path);
+
+// Whether the output path would write over the input: the same name, or
 // another spelling of an existing file (a link, "dir/../file", letter case
 // where the file system ignores it).
-bool NamesInputFile(const Text& inputPath, const Text& outputPath);
-
-// A path from a text, through UTF-8 as the core opens its files.
-std::filesystem::path PathOf(const Text& text);
+bool NamesInputFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath);
 
 Text UsageText();
 Text HelpText();

@@ -4,7 +4,6 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 
 #include "cli/command_line.h"
@@ -12,20 +11,9 @@
 namespace ranvelt::cli {
 namespace {
 
-volatile std::sig_atomic_t interruptFlag = 0;
-
-void OnInterrupt(int) {
-  interruptFlag = 1;
-  std::signal(SIGINT, SIG_DFL);
-}
-
 constexpr int kBarWidth = 24;
 
 }  // namespace
-
-void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
-
-bool InterruptRequested() { return interruptFlag != 0; }
 
 std::optional<ProgressCaption> ParseProgressCaption(const Text& caption) {
   if (caption.empty() || caption.back() != u'%') return std::nullopt;
@@ -55,7 +43,7 @@ std::size_t DisplayWidth(const Text& text) {
   return width;
 }
 
-ConsoleToolkit::ConsoleToolkit(std::FILE* out, bool showProgress, std::function<bool()> interrupted)
+ConsoleToolkit::ConsoleToolkit(std::FILE* out, bool showProgress, std::function<int()> interrupted)
     : out_(out), showProgress_(showProgress), interrupted_(std::move(interrupted)) {}
 
 void ConsoleToolkit::Write(const Text& text) {
@@ -113,7 +101,7 @@ void ConsoleToolkit::SetWindowCaption(const Text& caption) {
 void ConsoleToolkit::ShowMessage(const Text& text, MessageIcon, const Text&) { PrintMessage(text); }
 
 void ConsoleToolkit::PumpEvents() {
-  if (cancelTarget_ != nullptr && interrupted_ && interrupted_()) *cancelTarget_ = true;
+  if (cancelTarget_ != nullptr && interrupted_ && interrupted_() != 0) *cancelTarget_ = true;
 }
 
 }  // namespace ranvelt::cli

@@ -7,15 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "platform/signals.h"
 #include "platform/toolkit.h"
 #include "platform/types.h"
 
 namespace ranvelt::cli {
-
-// Ctrl-C: the first one asks the run to stop at its next progress point;
-// the handler then steps aside, so that a second one ends the program at once.
-void InstallInterruptHandler();
-bool InterruptRequested();
 
 // A run's caption "prefix + percentage + %" taken apart; nothing for any
 // other caption (the application title).
@@ -32,8 +28,9 @@ std::size_t DisplayWidth(const Text& text);
 class ConsoleToolkit final : public ToolkitServices {
  public:
   // Messages and progress go to `out`; progress only when showProgress.
-  // `interrupted` is polled at every progress point.
-  ConsoleToolkit(std::FILE* out, bool showProgress, std::function<bool()> interrupted = InterruptRequested);
+  // `interrupted` (a stop signal's number, or 0) is polled at every
+  // progress point.
+  ConsoleToolkit(std::FILE* out, bool showProgress, std::function<int()> interrupted = StopSignalReceived);
 
   // The run whose cancelRequested an interrupt sets.
   void SetCancelTarget(bool* cancelRequested) { cancelTarget_ = cancelRequested; }
@@ -63,7 +60,7 @@ class ConsoleToolkit final : public ToolkitServices {
 
   std::FILE* out_;
   bool showProgress_;
-  std::function<bool()> interrupted_;
+  std::function<int()> interrupted_;
   bool* cancelTarget_ = nullptr;
   Text infoCaption_;
   // The progress line on screen, if any.

@@ -1,5 +1,6 @@
 #include "cli/converter.h"
 
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -24,10 +25,15 @@ void Print(std::FILE* stream, const Text& text) {
   std::fflush(stream);
 }
 
+int SignalExit(int signal) { return kExitSignalBase + (signal != 0 ? signal : SIGINT); }
+
 int Convert(const CommandLine& line, const Console& console) {
   ConsoleToolkit ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+  const bool fromStandardInput = NamesStandardStream(line.inputPath);
+  const bool toStandardOutput = line.action == Action::Convert && NamesStandardStream(line.outputPath);
 
-  if (line.action == Action::Convert && NamesInputFile(line.inputPath, line.outputPath)) {
+  if (line.action == Action::Convert && !fromStandardInput && !toStandardOutput &&
+      NamesInputFile(line.inputPath, line.outputPath)) {
     ui.PrintMessage(kSameFileMessage);
     return kExitUsage;
   }
@@ -35,13 +41,16 @@ int Convert(const CommandLine& line, const Console& console) {
   // Other failures of the look-up (a folder without permission) are left to
   // the reader, which reports them with the system's reason.
   std::error_code ec;
-  if (std::filesystem::status(PathOf(line.inputPath), ec).type() == std::filesystem::file_type::not_found) {
-    ui.PrintMessage(u"入力ファイルが見つかりません: " + line.inputPath);
+  if (!fromStandardInput &&
+      std::filesystem::status(line.inputPath, ec).type() == std::filesystem::file_type::not_found) {
+    ui.PrintMessage(u"入力ファイルが見つかりません: " + PathText(line.inputPath));
     return kExitFailure;
   }
 
   DictionaryDatabase db;
-  if (!readDBFheader(ui, line.inputPath, db)) return kExitFailure;  // the reason is printed
+  const bool loaded =
+      fromStandardInput ? ReadDatabaseFromStandardInput(ui, db) : readDBFheader(ui, line.inputPath, db);
+  if (!loaded) return kExitFailure;  // the reason is printed
 
   if (line.action == Action::Info) {
     Print(console.out, DatabaseInfoCaption(db.header) + u"\n");
@@ -50,23 +59,24 @@ int Convert(const CommandLine& line, const Console& console) {
 
   if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kCautionText);
 
-  // Ctrl-C while loading: stop before the run, which would remove an output
-  // file that lies there already.
-  if (console.interrupted()) {
+  // A stop signal while loading: the user wants nothing written.
+  if (const int signal = console.interrupted()) {
     ui.PrintMessage(kCancelledText);
-    return kExitInterrupted;
+    return SignalExit(signal);
   }
 
   ConversionRun run(ui);
   ui.SetCancelTarget(&run.cancelRequested);
-  const ConversionRun::Outcome outcome = run.RunConversion(db, line.options, line.inputPath, line.outputPath);
+  const ConversionRun::Outcome outcome =
+      toStandardOutput ? run.RunConversionToStandardOutput(db, line.options, line.inputPath)
+                       : run.RunConversion(db, line.options, line.inputPath, line.outputPath);
   ui.FinishProgress();
   switch (outcome) {
     case ConversionRun::Outcome::Completed:
       return kExitSuccess;  // the run has reported the count
     case ConversionRun::Outcome::Cancelled:
       ui.PrintMessage(kCancelledText);
-      return kExitInterrupted;
+      return SignalExit(console.interrupted());
     case ConversionRun::Outcome::NotStarted:
       ui.PrintMessage(u"このデータベースファイルには変換できるレコードがありません。");
       return kExitFailure;

@@ -14,12 +14,13 @@ struct Console {
   std::FILE* err = stderr;  // messages, progress
   // Whether err is a terminal that may show a progress bar.
   bool errIsTerminal = false;
-  // Polled before the run and at its progress points (Ctrl-C).
-  std::function<bool()> interrupted = [] { return false; };
+  // The first stop signal (Ctrl-C, SIGTERM, SIGHUP) received, or 0; polled
+  // before the run and at its progress points.
+  std::function<int()> interrupted = [] { return 0; };
 };
 
-// args: the arguments after the program name, in UTF-8. Returns the exit
-// status.
+// args: the arguments after the program name (CommandLineArguments).
+// Returns the exit status.
 int ConverterMain(const std::vector<std::string>& args, const Console& console);
 
 }  // namespace ranvelt::cli

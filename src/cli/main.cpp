@@ -2,15 +2,16 @@
 #include "cli/console_toolkit.h"
 #include "cli/converter.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
   using namespace ranvelt;
   PrepareConsoleOutput();
-  // Loading takes a moment at most; from here on the first Ctrl-C stops the
-  // conversion cleanly, and only a second one ends the program at once.
-  cli::InstallInterruptHandler();
+  // From here on the first Ctrl-C, SIGTERM or SIGHUP stops the conversion
+  // cleanly, and only a second one ends the program at once.
+  InstallStopSignalHandlers();
   cli::Console console;
   console.errIsTerminal = IsTerminal(stderr);
-  console.interrupted = cli::InterruptRequested;
+  console.interrupted = StopSignalReceived;
   return cli::ConverterMain(CommandLineArguments(argc, argv), console);
 }

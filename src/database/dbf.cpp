@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -93,12 +94,14 @@ Rejection Truncated(std::int32_t recordCount, std::uint64_t recordBytesPresent) 
           u" 件分のデータしかありません）"};
 }
 
+using Opener = std::function<std::unique_ptr<InputFile>()>;
+
 // Steps from opening the file to loading the records. Returns the reason
 // for a rejection, or nothing when the file was accepted and loaded.
-std::optional<Rejection> Load(const std::filesystem::path& path, DictionaryDatabase& db, FileSystem& fs) {
+std::optional<Rejection> Load(const Opener& open, DictionaryDatabase& db) {
   std::unique_ptr<InputFile> file;
   try {
-    file = fs.OpenForReading(path);
+    file = open();
   } catch (const FileError& e) {
     return ReadFailure(u"データベースファイルを開けませんでした。", e);
   }
@@ -177,9 +180,11 @@ Text DatabaseInfoCaption(const DbfHeader& header) {
          u"月" + Ascii(std::to_string(header.lastUpdate[2])) + u"日";
 }
 
-bool readDBFheader(ToolkitServices& ui, const Text& inputPath, DictionaryDatabase& db, FileSystem& fs) {
-  if (inputPath.empty()) return false;
+namespace {
 
+// The load with the window's wait state, from opening to the caption or
+// the rejection.
+bool LoadShown(ToolkitServices& ui, const Opener& open, DictionaryDatabase& db) {
   ui.SetApplicationPointer(MousePointer::Wait);
   ui.SetWindowEnabled(false);
   ui.SetInfoCaption(kLoadingCaption);
@@ -190,12 +195,9 @@ bool readDBFheader(ToolkitServices& ui, const Text& inputPath, DictionaryDatabas
   };
   bool accepted = false;
   try {
-    // Through UTF-8: never throws, whatever the text holds.
-    const std::string utf8 = ToUtf8(inputPath);
-    const std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
     // The file is closed by the time the box shows, so that it is not held
     // open (and locked, on some systems) while the user reads the message.
-    if (const auto rejection = Load(path, db, fs)) {
+    if (const auto rejection = Load(open, db)) {
       ui.ShowMessage(rejection->message, MessageIcon::Error, rejection->title);
       ui.ClearInputPath();
     } else {
@@ -208,6 +210,18 @@ bool readDBFheader(ToolkitServices& ui, const Text& inputPath, DictionaryDatabas
   }
   restore();
   return accepted;
+}
+
+}  // namespace
+
+bool readDBFheader(ToolkitServices& ui, const std::filesystem::path& inputPath, DictionaryDatabase& db,
+                   FileSystem& fs) {
+  if (inputPath.empty()) return false;
+  return LoadShown(ui, [&] { return fs.OpenForReading(inputPath); }, db);
+}
+
+bool ReadDatabaseFromStandardInput(ToolkitServices& ui, DictionaryDatabase& db, FileSystem& fs) {
+  return LoadShown(ui, [&] { return fs.ReadStandardInput(); }, db);
 }
 
 }  // namespace ranvelt

@@ -114,13 +114,16 @@ class DictionaryDatabase {
 // the reason, empties the input path box (ui.ClearInputPath) and keeps the
 // records of the last accepted file; the header, and once the version passed
 // the descriptors, are those of the rejected file. Rejected besides a wrong
-// version or layout: a file that cannot be opened or read, a record count
+// version or layout: a file that cannot be opened or read, anything that is
+// not a regular file (at once, without waiting on a pipe), a record count
 // of 0 or below, and a file too short for the records its header counts
 // (bytes after the records, such as the end-of-file mark, are fine).
 // Returns whether the file was accepted. An empty path returns false at
 // once and changes nothing.
-bool readDBFheader(ToolkitServices& ui, const Text& inputPath, DictionaryDatabase& db,
+bool readDBFheader(ToolkitServices& ui, const std::filesystem::path& inputPath, DictionaryDatabase& db,
                    FileSystem& fs = DefaultFileSystem());
+// The same for a database read from standard input to its end.
+bool ReadDatabaseFromStandardInput(ToolkitServices& ui, DictionaryDatabase& db, FileSystem& fs = DefaultFileSystem());
 
 // The information caption of an accepted database:
 // "ファイル情報：　レコード数 = 28,514　最終更新日 = 2005年2月15日".

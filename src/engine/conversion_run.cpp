@@ -1,6 +1,5 @@
 #include "engine/conversion_run.h"
 
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,8 +10,6 @@
 
 namespace ranvelt {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The window's running state, from the start of a run until it ends in any
 // way: frames disabled, wait pointer, the start button as Abort button.
@@ -40,95 +37,47 @@ class RunningState {
   ToolkitServices& ui_;
 };
 
-// The temporary file a run writes into. Unless it has been moved over the
-// output path, it is closed and removed when the run ends, so no partial
-// output is ever left behind.
-class PendingOutput {
- public:
-  PendingOutput(FileSystem& fs, OutputWriter& writer) : fs_(fs), writer_(writer) {}
-  ~PendingOutput() { Discard(); }
-  PendingOutput(const PendingOutput&) = delete;
-  PendingOutput& operator=(const PendingOutput&) = delete;
-
-  void Open(const fs::path& target) {
-    path_ = fs_.TemporaryPathBeside(target);
-    file_ = fs_.OpenForWriting(path_);
-    exists_ = true;
-    writer_.AttachFile(file_.get());
-  }
-  // Cuts the file to the bytes produced and closes it.
-  void Finish(std::uint64_t length) {
-    file_->Truncate(length);
-    file_->Close();
-    Detach();
-  }
-  void MoveOver(const fs::path& target) {
-    // The new file takes the place of the old one with its permissions, so
-    // a private file stays private. Best effort: the system may not allow it.
-    std::error_code ec;
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(path_, old.permissions(), fs::perm_options::replace, ec);
-    fs_.Rename(path_, target);
-    exists_ = false;
-  }
-  // For a cancel: closes and removes the file, reporting a failed removal.
-  void Remove() {
-    CloseQuietly();
-    if (exists_) fs_.Remove(path_);
-    exists_ = false;
-  }
-  // Best effort on the way out of a failure; a further error has no one to
-  // go to and must not hide the first.
-  void Discard() noexcept {
-    CloseQuietly();
-    if (!exists_) return;
-    exists_ = false;
-    try {
-      fs_.Remove(path_);
-    } catch (...) {
-    }
-  }
-
- private:
-  void Detach() {
-    writer_.AttachFile(nullptr);
-    file_.reset();
-  }
-  void CloseQuietly() noexcept {
-    writer_.AttachFile(nullptr);
-    if (!file_) return;
-    try {
-      file_->Close();
-    } catch (...) {
-    }
-    file_.reset();
-  }
-
-  FileSystem& fs_;
-  OutputWriter& writer_;
-  fs::path path_;
-  std::unique_ptr<OutputFile> file_;
-  bool exists_ = false;
-};
-
 enum class Step { Open, Write, Finish, Replace, RemoveAfterCancel };
 
-Text FailureMessage(Step step, const Text& outputPath, const Text& reason) {
+constexpr char16_t kStandardOutputName[] = u"標準出力";
+
+// What a failure did to the target. Only a target written straight through
+// or rewritten in place can have been touched before the end.
+Text Consequence(const PendingOutput* output) {
+  if (output == nullptr || !output->TargetTouched()) return u"出力先のファイルは変更されていません。";
+  return output->WritesThrough() ? u"出力先には途中までのデータが書き込まれています。"
+                                 : u"出力先のファイルは途中まで書き換えられている可能性があります。";
+}
+
+Text FailureMessage(Step step, const Text& outputName, const FileError& e, const PendingOutput* output) {
   Text text;
   switch (step) {
     case Step::Open: text = u"出力ファイルを書き込み用に開けませんでした。"; break;
     case Step::Write: text = u"出力ファイルに書き込めませんでした。"; break;
     case Step::Finish: text = u"出力ファイルの書き込みを完了できませんでした。"; break;
     case Step::Replace: text = u"出力ファイルを置き換えられませんでした。"; break;
-    case Step::RemoveAfterCancel: text = u"中止した変換の出力ファイルを削除できませんでした。"; break;
+    case Step::RemoveAfterCancel: text = u"中止した変換の一時ファイルを削除できませんでした。"; break;
   }
   text += u"\r\n";
-  text += outputPath;
+  // The file left behind is the one to name after a failed removal.
+  text += step == Step::RemoveAfterCancel ? PathText(e.path()) : outputName;
   text += u"\r\n理由: ";
-  text += reason;
-  // Until the final move, the run has written only into its temporary file.
-  if (step != Step::RemoveAfterCancel) text += u"\r\n出力先のファイルは変更されていません。";
+  text += FromUtf8(e.reason());
+  text += u"\r\n";
+  text += Consequence(output);
   return text;
+}
+
+// Drops the output after a failure; says which temporary file is left if
+// it cannot be removed.
+Text AbandonAfterFailure(PendingOutput* output) {
+  if (output == nullptr) return {};
+  try {
+    output->Abandon();
+  } catch (const FileError& e) {
+    return u"\r\n一時ファイルを削除できませんでした: " + PathText(e.path());
+  }
+  return {};
 }
 
 }  // namespace
@@ -170,7 +119,24 @@ bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionO
 }
 
 ConversionRun::Outcome ConversionRun::RunConversion(const DictionaryDatabase& db, const ConversionOptions& options,
-                                                    const Text& inputPath, const Text& outputPath) {
+                                                    const std::filesystem::path& inputPath,
+                                                    const std::filesystem::path& outputPath) {
+  return Run(db, options, inputPath, PathText(outputPath), [&] {
+    if (outputPath.empty())
+      throw FileError(outputPath, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
+    return fs_.BeginOutput(outputPath);
+  });
+}
+
+ConversionRun::Outcome ConversionRun::RunConversionToStandardOutput(const DictionaryDatabase& db,
+                                                                    const ConversionOptions& options,
+                                                                    const std::filesystem::path& inputPath) {
+  return Run(db, options, inputPath, kStandardOutputName, [&] { return fs_.BeginStandardOutput(); });
+}
+
+ConversionRun::Outcome ConversionRun::Run(const DictionaryDatabase& db, const ConversionOptions& options,
+                                          const std::filesystem::path& inputPath, const Text& outputName,
+                                          const std::function<std::unique_ptr<PendingOutput>()>& beginOutput) {
   // One record is as convertible as many. A call from inside a progress
   // point of a run would reuse its writer and index: refused.
   if (db.empty() || inputPath.empty() || running_) return Outcome::NotStarted;
@@ -184,15 +150,14 @@ ConversionRun::Outcome ConversionRun::RunConversion(const DictionaryDatabase& db
   lastIndex_ = db.size() - 1;
   cancelRequested = false;
   const bool japaneseToThai = options.direction == DicType::JapaneseToThai;
-  const fs::path target(outputPath);
 
-  PendingOutput output(fs_, writer_);
+  std::unique_ptr<PendingOutput> output;
   Step step = Step::Open;
   try {
     if (japaneseToThai) {
       const auto built = index_.BuildJapaneseIndex(
           db, lastIndex_, [this](std::int32_t i) { return ShowProgress(kIndexingPrefix, i); });
-      // No file has been opened: whatever lies at the output path stays.
+      // No output has been begun: whatever lies at the output path stays.
       if (built == JapaneseIndex::BuildResult::Cancelled) return Outcome::Cancelled;
       lastIndex_ = static_cast<std::int32_t>(index_.EntryCount()) - 1;
     }
@@ -203,41 +168,41 @@ ConversionRun::Outcome ConversionRun::RunConversion(const DictionaryDatabase& db
     writer_.format = options.format;
     writer_.ResetWriter();
 
-    if (outputPath.empty())
-      throw FileError(target, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
-    // Replacing an existing file must not get round what keeps it from being
-    // written (read-only, locked by another program): open it as the run
-    // would without the temporary file, which leaves its bytes as they are.
-    std::error_code ec;
-    if (fs::is_regular_file(target, ec)) fs_.OpenForWriting(target)->Close();
-    output.Open(target);
+    output = beginOutput();
+    struct Detach {
+      OutputWriter& writer;
+      ~Detach() { writer.AttachFile(nullptr); }
+    } detach{writer_};
+    writer_.AttachFile(&output->file());
     step = Step::Write;
     writer_.WriteByteOrderMark(options.writeBom);
     if (sql) WriteAsciiText(writer_, tableDefinition);
 
     if (!WriteEntries(db, options)) {
-      // The bytes still in the buffer are dropped, and the output file is
-      // gone afterwards, also one that existed before the run.
+      // The bytes still in the buffer are dropped with the temporary file;
+      // the file at the output path stays as it was.
       step = Step::RemoveAfterCancel;
-      output.Remove();
-      if (!fs::is_directory(target, ec)) fs_.Remove(target);
+      output->Abandon();
+      if (output->WritesThrough() && output->TargetTouched())
+        ui_.ShowMessage(u"出力先はファイルではないため、中止までに書き出したデータは取り消せません。\r\n" + outputName,
+                        MessageIcon::Information, kApplicationTitle);
       return Outcome::Cancelled;
     }
 
     ui_.SetWindowCaption(kCompletionCaption);
     writer_.FlushBuffer();
     step = Step::Finish;
-    output.Finish(static_cast<std::uint64_t>(writer_.nextPosition() - 1));
+    output->Finish(static_cast<std::uint64_t>(writer_.nextPosition() - 1));
     step = Step::Replace;
-    output.MoveOver(target);
+    output->Commit();
   } catch (const FileError& e) {
-    output.Discard();
-    ui_.ShowMessage(FailureMessage(step, outputPath, FromUtf8(e.reason())), MessageIcon::Error,
-                    kConversionErrorTitle);
+    Text message = FailureMessage(step, outputName, e, output.get());
+    if (step != Step::RemoveAfterCancel) message += AbandonAfterFailure(output.get());
+    ui_.ShowMessage(message, MessageIcon::Error, kConversionErrorTitle);
     return Outcome::Failed;
   } catch (const std::bad_alloc&) {
-    output.Discard();
-    ui_.ShowMessage(u"メモリが足りないため、変換を続けられませんでした。\r\n出力先のファイルは変更されていません。",
+    const Text left = AbandonAfterFailure(output.get());
+    ui_.ShowMessage(u"メモリが足りないため、変換を続けられませんでした。\r\n" + Consequence(output.get()) + left,
                     MessageIcon::Error, kConversionErrorTitle);
     return Outcome::Failed;
   }

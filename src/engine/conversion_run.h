@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "database/dbf.h"
 #include "engine/japanese_index.h"
@@ -39,11 +42,15 @@ class ConversionRun {
 
   // Runs synchronously; yields to the toolkit only at progress points.
   // Needs at least one record and a non-empty input path, and refuses a call
-  // made while a run is in progress. The output is written to a temporary
-  // file beside the output path and moved over it only once complete, so a
-  // failure leaves the file that lay there as it was.
-  Outcome RunConversion(const DictionaryDatabase& db, const ConversionOptions& options, const Text& inputPath,
-                        const Text& outputPath);
+  // made while a run is in progress. The output reaches its path only once
+  // complete (FileSystem::BeginOutput), so a cancel or a failure leaves the
+  // file that lay there as it was; a device or pipe is written straight
+  // through instead.
+  Outcome RunConversion(const DictionaryDatabase& db, const ConversionOptions& options,
+                        const std::filesystem::path& inputPath, const std::filesystem::path& outputPath);
+  // The same into the standard output of the process.
+  Outcome RunConversionToStandardOutput(const DictionaryDatabase& db, const ConversionOptions& options,
+                                        const std::filesystem::path& inputPath);
 
   // The Abort click and a close request during a run set this; the run
   // reads it at its next progress point.
@@ -62,6 +69,8 @@ class ConversionRun {
   std::int32_t lastIndex() const { return lastIndex_; }
 
  private:
+  Outcome Run(const DictionaryDatabase& db, const ConversionOptions& options, const std::filesystem::path& inputPath,
+              const Text& outputName, const std::function<std::unique_ptr<PendingOutput>()>& beginOutput);
   // The entry loop of the direction; false when a progress point said stop.
   bool WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options);
 

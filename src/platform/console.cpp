@@ -38,6 +38,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return out;
 }
 
+std::filesystem::path PathFromArgument(const std::string& argument) {
+  return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+}
+
 #else
 
 bool IsTerminal(std::FILE* stream) { return stream != nullptr && ::isatty(::fileno(stream)) != 0; }
@@ -49,6 +53,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
   return out;
 }
+
+std::filesystem::path PathFromArgument(const std::string& argument) { return std::filesystem::path(argument); }
 
 #endif
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ void PrepareConsoleOutput();
 // from the wide command line, so that Thai and Japanese file names survive
 // a system code page that lacks them.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// A file name given as an argument. On POSIX the bytes are the name, UTF-8
+// or not; on Windows the argument is UTF-8 (CommandLineArguments).
+std::filesystem::path PathFromArgument(const std::string& argument);
 
 }  // namespace ranvelt

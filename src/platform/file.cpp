@@ -3,13 +3,25 @@
 // depends on a shared file pointer and nothing is buffered behind our back.
 #include "platform/file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/signals.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -25,18 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PathForMessage(const fs::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
+std::string PathForMessage(const fs::path& path) { return ToUtf8(PathText(path)); }
+
+[[noreturn]] void Fail(const fs::path& path, std::error_code code, const char* action, std::string reason = {}) {
+  const std::string shown = reason.empty() ? code.message() : reason;
+  throw FileError(path, code, PathForMessage(path) + ": " + action + " (" + shown + ")", std::move(reason));
 }
 
-[[noreturn]] void Fail(const fs::path& path, std::error_code code, const char* action) {
-  throw FileError(path, code, PathForMessage(path) + ": " + action + " (" + code.message() + ")");
-}
-
-[[noreturn]] void FailErrno(const fs::path& path, const char* action) {
-  Fail(path, std::error_code(errno, std::generic_category()), action);
-}
+std::error_code LastError() { return {errno, std::generic_category()}; }
 
 constexpr const char* kOpenWrite = "書き込み用に開けません";
 constexpr const char* kOpenRead = "読み込み用に開けません";
@@ -44,216 +52,701 @@ constexpr const char* kWrite = "書き込めません";
 constexpr const char* kRead = "読み込めません";
 constexpr const char* kTruncate = "長さを変えられません";
 constexpr const char* kClose = "閉じられません";
+constexpr const char* kSync = "ディスクに書き込めません";
+constexpr const char* kMode = "アクセス権を設定できません";
 constexpr const char* kRename = "名前を変えられません";
 constexpr const char* kRemove = "削除できません";
 
+// What a path or descriptor is, as far as an output needs to know.
+struct Status {
+  enum class Kind { Missing, Regular, Folder, Fifo, Device, Socket } kind = Kind::Missing;
+  std::uint64_t size = 0;
+  std::uint64_t links = 1;
+  unsigned mode = 0;
+  long long owner = -1, group = -1;
+  std::uint64_t device = 0, inode = 0;
+};
+
+const char* KindReason(Status::Kind kind) {
+  switch (kind) {
+    case Status::Kind::Fifo: return "通常のファイルではありません（名前付きパイプです）";
+    case Status::Kind::Device: return "通常のファイルではありません（デバイスです）";
+    case Status::Kind::Socket: return "通常のファイルではありません（ソケットです）";
+    default: return "通常のファイルではありません";
+  }
+}
+
+// ---- The system's calls, one small function each ------------------------
+
 #ifdef _WIN32
 using Offset = __int64;
-int OpenDescriptor(const fs::path& path, int flags) {
+constexpr int kReadFlags = _O_RDONLY;
+constexpr int kWriteExistingFlags = _O_WRONLY;
+constexpr int kTemporaryFlags = _O_RDWR | _O_CREAT | _O_EXCL;
+
+int OpenDescriptor(const fs::path& path, int flags, std::error_code& ec) {
   int fd = -1;
-  const errno_t err = _wsopen_s(&fd, path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-                                _S_IREAD | _S_IWRITE);
-  if (err != 0) {
-    errno = err;
-    return -1;
+  const errno_t err = _wsopen_s(&fd, path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  ec = err != 0 ? std::error_code(err, std::generic_category()) : std::error_code();
+  return err != 0 ? -1 : fd;
+}
+// Deleted by the system once closed.
+int OpenNameless(const fs::path& path, std::error_code& ec) { return OpenDescriptor(path, kTemporaryFlags | _O_TEMPORARY, ec); }
+Status ToStatus(const struct _stat64& st) {
+  Status s;
+  switch (st.st_mode & _S_IFMT) {
+    case _S_IFREG: s.kind = Status::Kind::Regular; break;
+    case _S_IFDIR: s.kind = Status::Kind::Folder; break;
+    case _S_IFIFO: s.kind = Status::Kind::Fifo; break;
+    default: s.kind = Status::Kind::Device; break;  // NUL, CON
   }
-  return fd;
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.device = static_cast<std::uint64_t>(st.st_dev);
+  return s;
+}
+std::error_code StatPath(const fs::path& path, Status& s) {
+  struct _stat64 st {};
+  if (_wstat64(path.c_str(), &st) != 0) return LastError();
+  s = ToStatus(st);
+  return {};
+}
+std::error_code StatDescriptor(int fd, Status& s) {
+  struct _stat64 st {};
+  if (_fstat64(fd, &st) != 0) return LastError();
+  s = ToStatus(st);
+  return {};
 }
 // The CRT has no positioned write: seek, then write. Only this object uses the
 // descriptor, so nothing moves the pointer in between.
 long long WriteSome(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
   if (_lseeki64(fd, static_cast<Offset>(offset), SEEK_SET) < 0) return -1;
-  const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
-  return _write(fd, data, chunk);
+  return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 0x40000000u)));
+}
+long long WriteNext(int fd, const std::uint8_t* data, std::size_t size) {
+  return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 0x40000000u)));
 }
 long long ReadSome(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset) {
   if (_lseeki64(fd, static_cast<Offset>(offset), SEEK_SET) < 0) return -1;
-  const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
-  return _read(fd, data, chunk);
+  return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 0x40000000u)));
 }
-int TruncateDescriptor(int fd, std::uint64_t length) {
+long long ReadNext(int fd, std::uint8_t* data, std::size_t size) {
+  return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 0x40000000u)));
+}
+std::error_code TruncateDescriptor(int fd, std::uint64_t length) {
   const errno_t err = _chsize_s(fd, static_cast<Offset>(length));
-  if (err != 0) {
-    errno = err;
-    return -1;
-  }
+  return err != 0 ? std::error_code(err, std::generic_category()) : std::error_code();
+}
+std::error_code SyncDescriptor(int fd) { return _commit(fd) != 0 ? LastError() : std::error_code(); }
+std::error_code CloseDescriptor(int fd) { return _close(fd) != 0 ? LastError() : std::error_code(); }
+// Windows keeps neither POSIX permissions nor owners on our files.
+std::error_code SetMode(int, unsigned) { return {}; }
+void KeepOwner(int, const Status&) {}
+unsigned NewFileMode() { return 0; }
+std::error_code ReplaceFile(const fs::path& from, const fs::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
+  return {static_cast<int>(GetLastError()), std::system_category()};
+}
+std::error_code RemoveFile(const fs::path& path) { return _wunlink(path.c_str()) != 0 ? LastError() : std::error_code(); }
+void SyncFolder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has done it
+int DuplicateStandardOutput() {
+  const int fd = _dup(1);
+  if (fd >= 0) _setmode(fd, _O_BINARY);
+  return fd;
+}
+int StandardInputDescriptor() {
+  _setmode(0, _O_BINARY);
   return 0;
 }
-int CloseDescriptor(int fd) { return _close(fd); }
-bool SizeOfDescriptor(int fd, std::uint64_t& size, bool& isFolder) {
-  struct _stat64 st {};
-  if (_fstat64(fd, &st) != 0) return false;
-  size = static_cast<std::uint64_t>(st.st_size);
-  isFolder = (st.st_mode & _S_IFDIR) != 0;
-  return true;
-}
-constexpr int kWriteFlags = _O_WRONLY | _O_CREAT;
-constexpr int kReadFlags = _O_RDONLY;
+bool RefusedForPermission(std::error_code ec) { return ec == std::errc::permission_denied; }
 #else
-int OpenDescriptor(const fs::path& path, int flags) {
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;  // a pipe or device must not block the open
+constexpr int kWriteExistingFlags = O_WRONLY;
+constexpr int kTemporaryFlags = O_RDWR | O_CREAT | O_EXCL;
+
+int OpenDescriptor(const fs::path& path, int flags, std::error_code& ec) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // Private until the final mode is set just before the move.
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
+  ec = fd < 0 ? LastError() : std::error_code();
   return fd;
+}
+// Unlinked at once: nothing to clean up after a failure or a signal.
+int OpenNameless(const fs::path& path, std::error_code& ec) {
+  const int fd = OpenDescriptor(path, kTemporaryFlags, ec);
+  if (fd >= 0) ::unlink(path.c_str());
+  return fd;
+}
+Status ToStatus(const struct stat& st) {
+  Status s;
+  if (S_ISREG(st.st_mode)) s.kind = Status::Kind::Regular;
+  else if (S_ISDIR(st.st_mode)) s.kind = Status::Kind::Folder;
+  else if (S_ISFIFO(st.st_mode)) s.kind = Status::Kind::Fifo;
+  else if (S_ISSOCK(st.st_mode)) s.kind = Status::Kind::Socket;
+  else s.kind = Status::Kind::Device;
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.links = static_cast<std::uint64_t>(st.st_nlink);
+  s.mode = static_cast<unsigned>(st.st_mode) & 07777u;
+  s.owner = st.st_uid;
+  s.group = st.st_gid;
+  s.device = static_cast<std::uint64_t>(st.st_dev);
+  s.inode = static_cast<std::uint64_t>(st.st_ino);
+  return s;
+}
+std::error_code StatPath(const fs::path& path, Status& s) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return LastError();
+  s = ToStatus(st);
+  return {};
+}
+std::error_code StatDescriptor(int fd, Status& s) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return LastError();
+  s = ToStatus(st);
+  return {};
 }
 long long WriteSome(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
   return ::pwrite(fd, data, size, static_cast<off_t>(offset));
 }
+long long WriteNext(int fd, const std::uint8_t* data, std::size_t size) { return ::write(fd, data, size); }
 long long ReadSome(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset) {
   return ::pread(fd, data, size, static_cast<off_t>(offset));
 }
-int TruncateDescriptor(int fd, std::uint64_t length) {
+long long ReadNext(int fd, std::uint8_t* data, std::size_t size) { return ::read(fd, data, size); }
+std::error_code TruncateDescriptor(int fd, std::uint64_t length) {
   int rc;
   do {
     rc = ::ftruncate(fd, static_cast<off_t>(length));
   } while (rc != 0 && errno == EINTR);
-  return rc;
+  return rc != 0 ? LastError() : std::error_code();
+}
+std::error_code SyncDescriptor(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc != 0 ? LastError() : std::error_code();
 }
 // A close interrupted by a signal has released the descriptor already on
 // Linux; retrying could close someone else's, so EINTR counts as closed.
-int CloseDescriptor(int fd) { return (::close(fd) == 0 || errno == EINTR) ? 0 : -1; }
-bool SizeOfDescriptor(int fd, std::uint64_t& size, bool& isFolder) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
-  size = static_cast<std::uint64_t>(st.st_size);
-  isFolder = S_ISDIR(st.st_mode);
-  return true;
+std::error_code CloseDescriptor(int fd) {
+  return (::close(fd) == 0 || errno == EINTR) ? std::error_code() : LastError();
 }
-constexpr int kWriteFlags = O_WRONLY | O_CREAT;
-constexpr int kReadFlags = O_RDONLY;
+std::error_code SetMode(int fd, unsigned mode) {
+  return ::fchmod(fd, static_cast<mode_t>(mode)) != 0 ? LastError() : std::error_code();
+}
+// Where the process may: root may give the file back to its owner; anyone
+// may set the group to one of their own.
+void KeepOwner(int fd, const Status& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return;
+  if (now.st_uid == static_cast<uid_t>(old.owner) && now.st_gid == static_cast<gid_t>(old.group)) return;
+  int refused = ::fchown(fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
+  if (refused && now.st_gid != static_cast<gid_t>(old.group))
+    refused = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(old.group));
+  (void)refused;  // what may not be kept is the process's own
+}
+// What open(…, 0666) would give a new file. The mask can only be read by
+// setting it; nothing else in the program creates files meanwhile.
+unsigned NewFileMode() {
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+std::error_code ReplaceFile(const fs::path& from, const fs::path& to) {
+  return ::rename(from.c_str(), to.c_str()) != 0 ? LastError() : std::error_code();
+}
+std::error_code RemoveFile(const fs::path& path) {
+  return ::unlink(path.c_str()) != 0 ? LastError() : std::error_code();
+}
+// So that the move itself survives a power loss. The file is in place
+// already; a folder that cannot be synced has nothing left to undo.
+void SyncFolder(const fs::path& folder) {
+  const fs::path name = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)SyncDescriptor(fd);
+  (void)CloseDescriptor(fd);
+}
+int DuplicateStandardOutput() { return ::fcntl(1, F_DUPFD_CLOEXEC, 3); }
+int StandardInputDescriptor() { return 0; }
+bool RefusedForPermission(std::error_code ec) {
+  return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+         ec == std::errc::read_only_file_system;
+}
 #endif
 
-class RealOutputFile final : public OutputFile {
+// ---- Descriptors, files and streams ---------------------------------------
+
+class Descriptor {
  public:
-  RealOutputFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
-  ~RealOutputFile() override {
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
     // An error here has no one to go to; Close() is the checked way out.
-    if (fd_ >= 0) CloseDescriptor(fd_);
+    if (fd_ >= 0) (void)CloseDescriptor(fd_);
   }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) (void)CloseDescriptor(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  std::error_code Close() { return fd_ >= 0 ? CloseDescriptor(std::exchange(fd_, -1)) : std::error_code(); }
+
+ private:
+  int fd_ = -1;
+};
+
+// At the offset, or where the descriptor stands when there is none.
+void WriteAll(int fd, const fs::path& path, std::span<const std::uint8_t> bytes,
+              std::optional<std::uint64_t> offset) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const long long n = offset ? WriteSome(fd, data, left, *offset) : WriteNext(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(path, LastError(), kWrite);
+    }
+    if (n == 0) Fail(path, std::make_error_code(std::errc::no_space_on_device), kWrite);
+    data += n;
+    left -= static_cast<std::size_t>(n);
+    if (offset) *offset += static_cast<std::uint64_t>(n);
+  }
+}
+
+std::size_t ReadAllAt(int fd, const fs::path& path, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const long long n = ReadSome(fd, bytes.data() + done, bytes.size() - done, offset + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(path, LastError(), kRead);
+    }
+    if (n == 0) break;  // end of file
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+class PositionedFile final : public OutputFile {
+ public:
+  PositionedFile(fs::path path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-    if (fd_ < 0) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      const long long n = WriteSome(fd_, data, left, offset);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        FailErrno(path_, kWrite);
-      }
-      if (n == 0) Fail(path_, std::make_error_code(std::errc::no_space_on_device), kWrite);
-      data += n;
-      left -= static_cast<std::size_t>(n);
-      offset += static_cast<std::uint64_t>(n);
-    }
+    if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
+    WriteAll(fd_.get(), path_, bytes, offset);
   }
-
   void Truncate(std::uint64_t length) override {
-    if (fd_ < 0) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kTruncate);
-    if (TruncateDescriptor(fd_, length) != 0) FailErrno(path_, kTruncate);
+    if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kTruncate);
+    if (const auto ec = TruncateDescriptor(fd_.get(), length)) Fail(path_, ec, kTruncate);
   }
-
   void Close() override {
-    if (fd_ < 0) return;
-    const int fd = fd_;
-    fd_ = -1;
     // Write errors of network and some local file systems surface only here.
-    if (CloseDescriptor(fd) != 0) FailErrno(path_, kClose);
+    if (const auto ec = fd_.Close()) Fail(path_, ec, kClose);
   }
+  int descriptor() const { return fd_.get(); }
 
  private:
   fs::path path_;
-  int fd_;
+  Descriptor fd_;
+};
+
+// A target that can only be written front to back. The writer puts whole
+// buffers at positions that move on by the part in use, so the bytes of a
+// write become final only when the next write (or the final cut) starts
+// past them: they are kept until then, and what the writer overwrites or
+// cuts never goes out.
+class StreamFile final : public OutputFile {
+ public:
+  StreamFile(fs::path path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+
+  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    EmitUpTo(offset);
+    if (kept_.size() < bytes.size()) kept_.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), kept_.begin());
+  }
+  void Truncate(std::uint64_t length) override {
+    EmitUpTo(length);
+    kept_.clear();
+  }
+  void Close() override {
+    if (const auto ec = fd_.Close()) Fail(path_, ec, kClose);
+  }
+  bool touched() const { return touched_; }
+
+ private:
+  // Writes out the kept bytes below offset (NUL bytes for a gap, as a file
+  // would read); afterwards kept_ starts at offset.
+  void EmitUpTo(std::uint64_t offset) {
+    if (offset < emitted_) Fail(path_, std::make_error_code(std::errc::invalid_seek), kWrite);
+    const auto fromKept = static_cast<std::size_t>(std::min<std::uint64_t>(offset - emitted_, kept_.size()));
+    Emit(kept_.data(), fromKept);
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(fromKept));
+    if (emitted_ < offset) {
+      const std::vector<std::uint8_t> gap(static_cast<std::size_t>(offset - emitted_), 0);
+      Emit(gap.data(), gap.size());
+    }
+  }
+  void Emit(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
+    touched_ = true;
+    WriteAll(fd_.get(), path_, std::span(data, size), std::nullopt);
+    emitted_ += size;
+  }
+
+  fs::path path_;
+  Descriptor fd_;
+  std::vector<std::uint8_t> kept_;
+  std::uint64_t emitted_ = 0;
+  bool touched_ = false;
+};
+
+class StreamOutput final : public PendingOutput {
+ public:
+  StreamOutput(fs::path path, Descriptor fd) : file_(std::move(path), std::move(fd)) {}
+  OutputFile& file() override { return file_; }
+  void Finish(std::uint64_t length) override {
+    file_.Truncate(length);
+    file_.Close();
+  }
+  void Commit() override {}
+  // What has gone out cannot be taken back: just stop.
+  void Abandon() override {
+    try {
+      file_.Close();
+    } catch (const FileError&) {
+    }
+  }
+  bool TargetTouched() const override { return file_.touched(); }
+  bool WritesThrough() const override { return true; }
+
+ private:
+  StreamFile file_;
+};
+
+// ---- Temporary files -------------------------------------------------------
+
+std::string RandomTag() {
+  static std::atomic<std::uint64_t> counter{0};
+  static thread_local std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (counter.fetch_add(1) << 32));
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(random()));
+  return tag;
+}
+
+struct TemporaryFile {
+  fs::path path;
+  Descriptor fd;
+  // Named: removed when abandoned or on a signal. A nameless one has been
+  // unlinked (or is deleted on close) and needs neither.
+  bool named = false;
+  int slot = -1;
+
+  void Forget() {
+    ForgetTemporaryFile(slot);
+    slot = -1;
+    named = false;
+  }
+  std::error_code Remove() {
+    if (!named) return {};
+    const std::error_code ec = RemoveFile(path);
+    if (ec && ec != std::errc::no_such_file_or_directory) return ec;
+    Forget();
+    return {};
+  }
+};
+
+// Creates a new file in folder, never one that exists (a planted link
+// included), readable by the owner only. Its name tells what it is for;
+// when that name would be too long for the folder, a shorter one is used.
+std::error_code CreateTemporaryFile(const fs::path& folder, const fs::path& targetName, bool nameless,
+                                    TemporaryFile& out) {
+  bool shortName = targetName.empty();
+  std::error_code ec;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path name(".");
+    if (!shortName) {
+      name += targetName;
+      name += ".";
+    }
+    name += "ranvelt-" + RandomTag() + ".tmp";
+    const fs::path path = folder.empty() ? name : folder / name;
+    const int fd = nameless ? OpenNameless(path, ec) : OpenDescriptor(path, kTemporaryFlags, ec);
+    if (fd >= 0) {
+      out.path = path;
+      out.fd = Descriptor(fd);
+      out.named = !nameless;
+      if (out.named) out.slot = RememberTemporaryFile(path);
+      return {};
+    }
+    if (ec == std::errc::filename_too_long && !shortName) {
+      shortName = true;
+      continue;
+    }
+    if (ec != std::errc::file_exists) return ec;
+  }
+  return ec;
+}
+
+// The file a chain of symbolic links ends at, or the first name that does
+// not exist (a dangling link: the file it names is created).
+fs::path FollowLinks(const fs::path& target) {
+  fs::path at = target;
+  for (int hops = 0;; ++hops) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (ec || !fs::is_symlink(status)) return at;
+    if (hops == 40) Fail(target, std::make_error_code(std::errc::too_many_symbolic_link_levels), kOpenWrite);
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) Fail(at, ec, kOpenWrite);
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+}
+
+// An output into a regular file: written into a temporary file, then moved
+// over the target (a new file, or one replaced), or copied into it.
+class FileOutput final : public PendingOutput {
+ public:
+  enum class Placement { Create, Replace, InPlace };
+
+  FileOutput(Placement placement, fs::path target, TemporaryFile temporary, Descriptor existing, Status old)
+      : placement_(placement),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        file_(temporary_.path, std::move(temporary_.fd)),
+        existing_(std::move(existing)),
+        old_(old) {
+    if (placement_ == Placement::Create) newMode_ = NewFileMode();
+  }
+  ~FileOutput() override {
+    if (committed_) return;
+    try {
+      Abandon();
+    } catch (const FileError&) {
+    }
+  }
+
+  OutputFile& file() override { return file_; }
+
+  void Finish(std::uint64_t length) override {
+    file_.Truncate(length);
+    length_ = length;
+    const int fd = file_.descriptor();
+    switch (placement_) {
+      case Placement::Create:
+        if (const auto ec = SetMode(fd, newMode_)) Fail(temporary_.path, ec, kMode);
+        file_.Close();
+        break;
+      case Placement::Replace:
+        KeepOwner(fd, old_);
+        if (const auto ec = SetMode(fd, old_.mode & 0777u)) Fail(temporary_.path, ec, kMode);
+        // The new bytes are on the disk before the name moves: a power loss
+        // leaves the old file or the new one, never an empty one.
+        if (const auto ec = SyncDescriptor(fd)) Fail(temporary_.path, ec, kSync);
+        file_.Close();
+        break;
+      case Placement::InPlace:
+        break;  // copied into the target by Commit
+    }
+  }
+
+  void Commit() override {
+    if (placement_ == Placement::InPlace) {
+      CopyIntoTarget();
+    } else {
+      if (const auto ec = ReplaceFile(temporary_.path, target_)) Fail(temporary_.path, ec, kRename);
+      temporary_.Forget();
+      if (placement_ == Placement::Replace) SyncFolder(target_.parent_path());
+    }
+    committed_ = true;
+  }
+
+  void Abandon() override {
+    (void)existing_.Close();
+    try {
+      file_.Close();
+    } catch (const FileError&) {
+    }
+    if (const auto ec = temporary_.Remove()) Fail(temporary_.path, ec, kRemove);
+  }
+
+  bool TargetTouched() const override { return touched_; }
+  bool WritesThrough() const override { return false; }
+
+ private:
+  // Keeps every name, owner and permission of the target, at the price of
+  // atomicity: a failure in here leaves it partly rewritten.
+  void CopyIntoTarget() {
+    touched_ = true;
+    std::vector<std::uint8_t> chunk(1 << 20);
+    for (std::uint64_t at = 0; at < length_;) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length_ - at));
+      const std::size_t got = ReadAllAt(file_.descriptor(), temporary_.path, at, std::span(chunk.data(), want));
+      if (got != want) Fail(temporary_.path, std::make_error_code(std::errc::io_error), kRead);
+      WriteAll(existing_.get(), target_, std::span<const std::uint8_t>(chunk.data(), got), at);
+      at += got;
+    }
+    if (const auto ec = TruncateDescriptor(existing_.get(), length_)) Fail(target_, ec, kTruncate);
+    if (const auto ec = SyncDescriptor(existing_.get())) Fail(target_, ec, kSync);
+    if (const auto ec = existing_.Close()) Fail(target_, ec, kClose);
+    file_.Close();
+  }
+
+  Placement placement_;
+  fs::path target_;
+  TemporaryFile temporary_;
+  PositionedFile file_;
+  Descriptor existing_;  // InPlace: the target, open since the start
+  Status old_;
+  unsigned newMode_ = 0;
+  std::uint64_t length_ = 0;
+  bool committed_ = false;
+  bool touched_ = false;
 };
 
 class RealInputFile final : public InputFile {
  public:
-  RealInputFile(fs::path path, int fd, std::uint64_t size) : path_(std::move(path)), fd_(fd), size_(size) {}
-  ~RealInputFile() override { CloseDescriptor(fd_); }
-
+  RealInputFile(fs::path path, Descriptor fd, std::uint64_t size)
+      : path_(std::move(path)), fd_(std::move(fd)), size_(size) {}
   std::uint64_t Size() const override { return size_; }
-
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
-    std::uint8_t* data = bytes.data();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const long long n = ReadSome(fd_, data + done, bytes.size() - done, offset + done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        FailErrno(path_, kRead);
-      }
-      if (n == 0) break;  // end of file
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadAllAt(fd_.get(), path_, offset, bytes);
   }
 
  private:
   fs::path path_;
-  int fd_;
+  Descriptor fd_;
   std::uint64_t size_;
 };
 
+class BytesInputFile final : public InputFile {
+ public:
+  explicit BytesInputFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    if (offset >= bytes_.size()) return 0;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
+    std::memcpy(bytes.data(), bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+const fs::path kStandardInputName = "-";
+const fs::path kStandardOutputName = "-";
+
 class RealFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<OutputFile> OpenForWriting(const fs::path& path) override {
-    const int fd = OpenDescriptor(path, kWriteFlags);
-    if (fd < 0) FailErrno(path, kOpenWrite);
-    return std::make_unique<RealOutputFile>(path, fd);
-  }
-
   std::unique_ptr<InputFile> OpenForReading(const fs::path& path) override {
-    // Some systems open a folder for reading without complaint; a folder is
-    // never a database, so say so plainly instead of failing on the first read.
+#ifdef _WIN32
+    // Windows refuses to open a folder with "permission denied"; say what it is.
+    std::error_code isFolder;
+    if (fs::is_directory(path, isFolder)) Fail(path, std::make_error_code(std::errc::is_a_directory), kOpenRead);
+#endif
     std::error_code ec;
-    if (fs::is_directory(path, ec)) Fail(path, std::make_error_code(std::errc::is_a_directory), kOpenRead);
-    const int fd = OpenDescriptor(path, kReadFlags);
-    if (fd < 0) FailErrno(path, kOpenRead);
-    std::uint64_t size = 0;
-    bool isFolder = false;
-    if (!SizeOfDescriptor(fd, size, isFolder)) {
-      const int err = errno;
-      CloseDescriptor(fd);
-      Fail(path, std::error_code(err, std::generic_category()), kOpenRead);
-    }
-    if (isFolder) {
-      CloseDescriptor(fd);
-      Fail(path, std::make_error_code(std::errc::is_a_directory), kOpenRead);
-    }
-    return std::make_unique<RealInputFile>(path, fd, size);
+    Descriptor fd(OpenDescriptor(path, kReadFlags, ec));
+    if (!fd.open()) Fail(path, ec, kOpenRead);
+    Status status;
+    if (const auto statError = StatDescriptor(fd.get(), status)) Fail(path, statError, kOpenRead);
+    if (status.kind == Status::Kind::Folder) Fail(path, std::make_error_code(std::errc::is_a_directory), kOpenRead);
+    if (status.kind != Status::Kind::Regular)
+      Fail(path, std::make_error_code(std::errc::invalid_argument), kOpenRead, KindReason(status.kind));
+#ifndef _WIN32
+    // Opened without waiting; reads of a regular file wait as usual.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+#endif
+    return std::make_unique<RealInputFile>(path, std::move(fd), status.size);
   }
 
-  fs::path TemporaryPathBeside(const fs::path& target) override {
-    static std::atomic<std::uint64_t> counter{0};
-    std::mt19937_64 random(std::random_device{}() ^
-                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                           (counter.fetch_add(1) << 32));
-    const fs::path folder = target.parent_path();
-    for (;;) {
-      char tag[17];
-      std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(random()));
-      fs::path name(".");
-      name += target.filename();
-      name += ".ranvelt-";
-      name += tag;
-      name += ".tmp";
-      fs::path candidate = folder / name;
-      std::error_code ec;
-      if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+  std::unique_ptr<InputFile> ReadStandardInput() override {
+    const int fd = StandardInputDescriptor();
+    std::vector<std::uint8_t> bytes;
+    try {
+      std::vector<std::uint8_t> chunk(1 << 16);
+      for (;;) {
+        const long long n = ReadNext(fd, chunk.data(), chunk.size());
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          Fail(kStandardInputName, LastError(), kRead);
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+      }
+    } catch (const std::bad_alloc&) {
+      Fail(kStandardInputName, std::make_error_code(std::errc::not_enough_memory), kRead);
     }
+    return std::make_unique<BytesInputFile>(std::move(bytes));
   }
 
-  void Rename(const fs::path& from, const fs::path& to) override {
+  std::unique_ptr<PendingOutput> BeginOutput(const fs::path& target) override {
+    Status status;
+    if (const auto ec = StatPath(target, status); ec && ec != std::errc::no_such_file_or_directory)
+      Fail(target, ec, kOpenWrite);
+    if (status.kind == Status::Kind::Folder) Fail(target, std::make_error_code(std::errc::is_a_directory), kOpenWrite);
     std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) Fail(from, ec, kRename);
+    if (status.kind != Status::Kind::Regular && status.kind != Status::Kind::Missing) {
+      // A device or a pipe: written as it is, front to back, never cut,
+      // moved or removed. A pipe's open waits for its reader.
+      Descriptor fd(OpenDescriptor(target, kWriteExistingFlags, ec));
+      if (!fd.open()) Fail(target, ec, kOpenWrite);
+      return std::make_unique<StreamOutput>(target, std::move(fd));
+    }
+
+    const fs::path final = FollowLinks(target);
+    TemporaryFile temporary;
+    if (status.kind == Status::Kind::Missing) {
+      if ((ec = CreateTemporaryFile(final.parent_path(), final.filename(), false, temporary))) Fail(target, ec, kOpenWrite);
+      return std::make_unique<FileOutput>(FileOutput::Placement::Create, final, std::move(temporary), Descriptor(),
+                                          status);
+    }
+
+    // The system's own links (/dev/stdout to a file) may lead where no name
+    // of ours does: then the file is reached through the name as given.
+    Status finalStatus;
+    const bool reachedByName = !StatPath(final, finalStatus) && finalStatus.device == status.device &&
+                               finalStatus.inode == status.inode;
+    const fs::path through = reachedByName ? final : target;
+    // Whatever keeps the file from being written (read-only, locked by
+    // another program) must also keep it from being replaced.
+    Descriptor existing(OpenDescriptor(through, kWriteExistingFlags, ec));
+    if (!existing.open()) Fail(target, ec, kOpenWrite);
+    if (reachedByName && status.links == 1) {
+      ec = CreateTemporaryFile(final.parent_path(), final.filename(), false, temporary);
+      if (!ec) {
+        (void)existing.Close();
+        return std::make_unique<FileOutput>(FileOutput::Placement::Replace, final, std::move(temporary), Descriptor(),
+                                            status);
+      }
+      // A folder where no file can be made: rewrite in place instead.
+      if (!RefusedForPermission(ec)) Fail(target, ec, kOpenWrite);
+    }
+    const std::error_code beside = CreateTemporaryFile(final.parent_path(), final.filename(), true, temporary);
+    if (beside) {
+      std::error_code noFolder;
+      const fs::path systemFolder = fs::temp_directory_path(noFolder);
+      if (noFolder || (ec = CreateTemporaryFile(systemFolder, {}, true, temporary))) Fail(target, beside, kOpenWrite);
+    }
+    return std::make_unique<FileOutput>(FileOutput::Placement::InPlace, through, std::move(temporary),
+                                        std::move(existing), status);
   }
 
-  void Remove(const fs::path& path) override {
-    std::error_code ec;
-    fs::remove(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) Fail(path, ec, kRemove);
+  std::unique_ptr<PendingOutput> BeginStandardOutput() override {
+    Descriptor fd(DuplicateStandardOutput());
+    if (!fd.open()) Fail(kStandardOutputName, LastError(), kOpenWrite);
+    return std::make_unique<StreamOutput>(kStandardOutputName, std::move(fd));
   }
 };
 
@@ -268,6 +761,15 @@ bool NameSameExistingFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   return !ec && same;
+}
+
+Text PathText(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring& native = path.native();
+  return Text(native.begin(), native.end());
+#else
+  return FromUtf8(path.native());
+#endif
 }
 
 }  // namespace ranvelt

@@ -1,5 +1,6 @@
-// A small file layer of our own: positioned writes, truncation, deletion,
-// renaming and reading at offsets. Every failure carries the system's reason.
+// A small file layer of our own: reading a database, and bringing an output
+// to its path without ever destroying what lay there. Every failure carries
+// the system's reason.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +11,24 @@
 #include <string>
 #include <system_error>
 
+#include "platform/types.h"
+
 namespace ranvelt {
 
 class FileError : public std::runtime_error {
  public:
-  FileError(std::filesystem::path path, std::error_code code, const std::string& what)
-      : std::runtime_error(what), path_(std::move(path)), code_(code) {}
+  // reason: our own wording where the system has none that fits (UTF-8).
+  FileError(std::filesystem::path path, std::error_code code, const std::string& what, std::string reason = {})
+      : std::runtime_error(what), path_(std::move(path)), code_(code), reason_(std::move(reason)) {}
   const std::filesystem::path& path() const { return path_; }
   std::error_code code() const { return code_; }
   // The system's wording of the reason, in the system's language.
-  std::string reason() const { return code_.message(); }
+  std::string reason() const { return reason_.empty() ? code_.message() : reason_; }
 
  private:
   std::filesystem::path path_;
   std::error_code code_;
+  std::string reason_;
 };
 
 // A file open for writing bytes at explicit positions.
@@ -49,20 +54,49 @@ class InputFile {
   virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
 };
 
+// One output on its way to its path. It is written through file(); then
+// either Finish and Commit put it in place, or Abandon drops it. A regular
+// file at the path is not touched before Commit; a target that is no
+// regular file (a device, a pipe) is written straight through instead.
+// A run with several output files finishes them all before it commits any.
+// Destroyed without Commit, the output is abandoned quietly.
+class PendingOutput {
+ public:
+  virtual ~PendingOutput() = default;
+  virtual OutputFile& file() = 0;
+  // Cuts the output to length bytes and does everything short of changing
+  // the target that can fail; throws FileError.
+  virtual void Finish(std::uint64_t length) = 0;
+  // Puts the finished bytes at the path; throws FileError.
+  virtual void Commit() = 0;
+  // Removes the temporary file; throws FileError naming it when that fails.
+  // Abandoning twice does nothing.
+  virtual void Abandon() = 0;
+  // Whether bytes may have reached the target itself: written straight
+  // through, or an in-place rewrite that has begun.
+  virtual bool TargetTouched() const = 0;
+  // A target written straight through, with no temporary file.
+  virtual bool WritesThrough() const = 0;
+};
+
 // The file operations of the core, behind an interface so that tests can
 // make any step fail.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Creates the file, or opens an existing one without emptying it.
-  virtual std::unique_ptr<OutputFile> OpenForWriting(const std::filesystem::path& path) = 0;
+  // Refuses, without waiting, anything but a regular file (a pipe, a
+  // device, a folder).
   virtual std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path) = 0;
-  // A path in the same folder as target that names no file yet.
-  virtual std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) = 0;
-  // Replaces to with from (atomically where the system allows).
-  virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  // Removes the file; a missing file is no error.
-  virtual void Remove(const std::filesystem::path& path) = 0;
+  // The whole of standard input, read to its end.
+  virtual std::unique_ptr<InputFile> ReadStandardInput() = 0;
+  // An output for the path. Links are followed: the file they lead to is
+  // replaced and the links stay. A regular file is replaced once complete
+  // and keeps its permissions (never setuid, setgid or sticky) and, where
+  // allowed, its owner; one with several names, or in a folder where no
+  // file can be made, is rewritten in place once complete.
+  virtual std::unique_ptr<PendingOutput> BeginOutput(const std::filesystem::path& target) = 0;
+  // An output written straight to standard output.
+  virtual std::unique_ptr<PendingOutput> BeginStandardOutput() = 0;
 };
 
 // The real file system.
@@ -71,5 +105,9 @@ FileSystem& DefaultFileSystem();
 // Whether a and b both exist and name the same file (through links, case or
 // different spellings). Never throws; false when either does not exist.
 bool NameSameExistingFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A path as text for messages. Bytes that are no UTF-8 (possible in POSIX
+// names) show as U+FFFD; the path itself is never rebuilt from this.
+Text PathText(const std::filesystem::path& path);
 
 }  // namespace ranvelt

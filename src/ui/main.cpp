@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "platform/signals.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+  // A signal ends the window at once, but never leaves a temporary file.
+  ranvelt::InstallCleanupSignalHandlers();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Ranvelt"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ranvelt.Ranvelt"));

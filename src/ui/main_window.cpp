@@ -566,7 +566,7 @@ void frmMain::txtFileName_Change(int index) {
   if (index != 0) return;
   const QString input = txtFileName[0]->text();
   if (!input.isEmpty() && NamesExistingFile(input)) {
-    readDBFheader(*this, T(input), db_, fs_);
+    readDBFheader(*this, PathOf(input), db_, fs_);
   } else {
     SetInfoCaption(kInfoCaptionEmpty);
   }
@@ -581,7 +581,8 @@ void frmMain::cmdStart_Click() {
     run_.cancelRequested = true;
     return;
   }
-  run_.RunConversion(db_, CurrentOptions(), T(txtFileName[0]->text()), T(txtFileName[1]->text()));
+  run_.RunConversion(db_, CurrentOptions(), PathOf(txtFileName[0]->text()),
+                     PathOf(txtFileName[1]->text()));
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {

@@ -121,13 +121,23 @@ TEST(CommandLine, DoubleDashEndsOptionsAndDashAloneIsAName) {
   r = ParseCommandLine({"-", "out.txt"});
   ASSERT_TRUE(r.commandLine);
   EXPECT_EQ(r.commandLine->inputPath, u"-");
+  EXPECT_TRUE(NamesStandardStream(r.commandLine->inputPath));
+  EXPECT_FALSE(NamesStandardStream("./-"));
+  EXPECT_FALSE(NamesStandardStream(r.commandLine->outputPath));
 }
 
 TEST(CommandLine, PathsKeepTheirCharacters) {
-  const ParseResult r = ParseCommandLine({"辞書 データ.dbf", "出力 ภาษา.txt"});
+  ParseResult r = ParseCommandLine({"辞書 データ.dbf", "出力 ภาษา.txt"});
   ASSERT_TRUE(r.commandLine);
   EXPECT_EQ(r.commandLine->inputPath, u"辞書 データ.dbf");
   EXPECT_EQ(r.commandLine->outputPath, u"出力 ภาษา.txt");
+#ifndef _WIN32
+  // Bytes that are no UTF-8 stay the bytes of the name.
+  r = ParseCommandLine({"in\xff.dbf", "out\xfe.txt"});
+  ASSERT_TRUE(r.commandLine);
+  EXPECT_EQ(r.commandLine->inputPath.native(), "in\xff.dbf");
+  EXPECT_EQ(r.commandLine->outputPath.native(), "out\xfe.txt");
+#endif
 }
 
 TEST(CommandLine, InfoTakesTheInputAlone) {
@@ -194,12 +204,13 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
   }
 }
 
-TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatus) {
+TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
                                u"--no-english", u"--no-pos", u"--pos-english", u"--info", u"-q, --quiet", u"--help",
                                u"--version", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql",
-                               u"tis-sjis|utf8|utf16|utf16be|thaifont", u"130"})
+                               u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
+                               u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);
   EXPECT_EQ(VersionText(), u"ranvelt-convert 1.0.0\n");
 }

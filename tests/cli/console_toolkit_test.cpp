@@ -41,7 +41,7 @@ TEST(ProgressCaption, DisplayWidthCountsWideAndCombiningCharacters) {
 
 TEST(ConsoleToolkit, RedrawsOnlyWhenThePercentageChangesAndEndsTheLine) {
   Captured out;
-  ConsoleToolkit ui(out.file(), true, [] { return false; });
+  ConsoleToolkit ui(out.file(), true, [] { return 0; });
   ui.SetWindowCaption(kConverting + u"0%");
   ui.SetWindowCaption(kConverting + u"0%");
   ui.SetWindowCaption(kConverting + u"40%");
@@ -63,7 +63,7 @@ TEST(ConsoleToolkit, RedrawsOnlyWhenThePercentageChangesAndEndsTheLine) {
 
 TEST(ConsoleToolkit, AShorterPhaseBlanksTheRestOfTheLongerOne) {
   Captured out;
-  ConsoleToolkit ui(out.file(), true, [] { return false; });
+  ConsoleToolkit ui(out.file(), true, [] { return 0; });
   ui.SetWindowCaption(u"日-タイ辞書データに変換中 ・・・ 99%");
   ui.SetWindowCaption(u"x 99%");
   ui.FinishProgress();
@@ -78,7 +78,7 @@ TEST(ConsoleToolkit, AShorterPhaseBlanksTheRestOfTheLongerOne) {
 
 TEST(ConsoleToolkit, WithoutProgressOnlyMessagesAreWritten) {
   Captured out;
-  ConsoleToolkit ui(out.file(), false, [] { return false; });
+  ConsoleToolkit ui(out.file(), false, [] { return 0; });
   ui.SetWindowCaption(kConverting + u"0%");
   ui.SetWindowCaption(kConverting + u"100%");
   ui.ShowMessage(u"一行目\r\n二行目", MessageIcon::Error, u"不正なデータベースファイル");
@@ -89,26 +89,16 @@ TEST(ConsoleToolkit, WithoutProgressOnlyMessagesAreWritten) {
 
 TEST(ConsoleToolkit, AnInterruptSetsTheRunsFlagAtTheNextPump) {
   Captured out;
-  bool interrupted = false;
+  int interrupted = 0;
   bool cancelRequested = false;
   ConsoleToolkit ui(out.file(), false, [&] { return interrupted; });
   ui.PumpEvents();  // no run attached yet: nothing to set
   ui.SetCancelTarget(&cancelRequested);
   ui.PumpEvents();
   EXPECT_FALSE(cancelRequested);
-  interrupted = true;
+  interrupted = SIGTERM;
   ui.PumpEvents();
   EXPECT_TRUE(cancelRequested);
-}
-
-// Raises the signal once only: the handler steps aside after the first, so
-// a second one would end the test program.
-TEST(InterruptHandler, FirstCtrlCIsNotedInsteadOfEndingTheProgram) {
-  InstallInterruptHandler();
-  EXPECT_FALSE(InterruptRequested());
-  std::raise(SIGINT);
-  EXPECT_TRUE(InterruptRequested());
-  std::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,14 +33,14 @@ class Interrupt : public ::testing::Test {
                                             RecordSpec::FromText(u"หมา", u"犬", u"dog", u"n")}));
     WriteBytes(output(), {'o', 'l', 'd'});
   }
-  // Ctrl-C counts as pressed from the given poll on (0 = before the run).
-  int Run(std::vector<std::string> options, int pressedAtPoll) {
+  // The signal counts as received from the given poll on (0 = before the run).
+  int Run(std::vector<std::string> options, int pressedAtPoll, int signal = SIGINT) {
     options.push_back((dir_ / "thai.dbf").string());
     options.push_back(output().string());
     Console console;
     console.out = out_.file();
     console.err = err_.file();
-    console.interrupted = [this, pressedAtPoll] { return polls_++ >= pressedAtPoll; };
+    console.interrupted = [this, pressedAtPoll, signal] { return polls_++ >= pressedAtPoll ? signal : 0; };
     return ConverterMain(options, console);
   }
   fs::path output() const { return dir_ / "out.txt"; }
@@ -57,10 +58,24 @@ TEST_F(Interrupt, BeforeTheRunLeavesTheOutputAlone) {
   EXPECT_EQ(out_.Contents(), "");
 }
 
-TEST_F(Interrupt, WhileWritingRemovesTheOutput) {
-  EXPECT_EQ(Run({"-q"}, 1), 130);
-  EXPECT_FALSE(fs::exists(output()));
-  EXPECT_EQ(err_.Contents(), "ranvelt-convert: 変換を中止しました。\n");
+// The status tells which signal stopped the run; the file that was there stays.
+TEST_F(Interrupt, WhileWritingKeepsTheOutputAndReportsTheSignal) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{2, 130}, {15, 143}, {1, 129}};  // SIGINT, SIGTERM, SIGHUP on POSIX
+  for (const auto& c : cases) {
+    polls_ = 0;
+    EXPECT_EQ(Run({"-q"}, 1, c.signal), c.status);
+    EXPECT_EQ(ReadBytes(output()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  }
+  EXPECT_EQ(err_.Contents(), "ranvelt-convert: 変換を中止しました。\n"
+                             "ranvelt-convert: 変換を中止しました。\n"
+                             "ranvelt-convert: 変換を中止しました。\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"out.txt", "thai.dbf"}));
 }
 
 TEST_F(Interrupt, WhileIndexingLeavesTheOutputAlone) {

@@ -1,6 +1,7 @@
 // Runs the built ranvelt-convert with its output redirected to files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,7 +10,12 @@
 #include "support/dbf_builder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace ranvelt::cli {
@@ -69,11 +75,11 @@ class ConvertProgram : public ::testing::Test {
     WriteBytes(input_, BuildDbf(specs));
   }
 
-  Result Run(const std::vector<std::string>& args) {
+  Result Run(const std::vector<std::string>& args, const std::string& input = NullDevice()) {
     std::string command = Quote(RANVELT_CONVERT);
     for (const auto& a : args) command += " " + Quote(a);
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    command += " <" + Quote(NullDevice()) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    command += " <" + Quote(input) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
 #ifdef _WIN32
     command = "\"" + command + "\"";  // cmd strips one pair of outer quotes
 #endif
@@ -98,6 +104,27 @@ class ConvertProgram : public ::testing::Test {
   }
 
   std::string In() const { return input_.string(); }
+  // The names of temporary files in the test's folder.
+  std::vector<std::string> TemporaryFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().find(".ranvelt-") != std::string::npos)
+        names.push_back(e.path().filename().string());
+    return names;
+  }
+  // Records that differ from each other, made quickly.
+  static Bytes BigDatabase(int records) {
+    Bytes bytes = ranvelt::testing::BuildDbfHeader(records);
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(records) * 167);
+    std::vector<std::uint8_t> record;
+    ranvelt::testing::AppendRecord(record, RecordSpec::FromText(u"แมว", u"", u"cat 'x'", u"n"));
+    for (int i = 0; i < records; ++i) {
+      const std::string japanese = std::to_string(i);
+      std::copy(japanese.begin(), japanese.end(), record.begin() + 46);
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
+  }
   std::string At(const char* name) const { return (dir_ / name).string(); }
 
   fs::path dir_;
@@ -126,7 +153,14 @@ TEST_F(ConvertProgram, ExitStatusesAndMessages) {
       {{"--info", At("not-dbase.dbf")}, 1, "dBASE III 互換"},
       {{"--info", At("missing.dbf")}, 1, "見つかりません"},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+#ifndef _WIN32
+  // Refused at once instead of waiting for a writer.
+  ASSERT_EQ(::mkfifo(At("pipe.dbf").c_str(), 0600), 0);
+  all.push_back({{At("pipe.dbf"), out}, 1, "データベースファイルを開けませんでした。\n（理由：通常のファイルではありません（名前付きパイプです））"});
+  all.push_back({{"/dev/null", out}, 1, "（理由：通常のファイルではありません（デバイスです））"});
+#endif
+  for (const Case& c : all) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args.front() << "\n" << r.err;
     EXPECT_TRUE(Has(r.err, c.mentions)) << c.args.front() << "\n" << r.err;
@@ -185,16 +219,21 @@ Bytes Utf16Le(std::u16string_view s) {
   return out;
 }
 
+Bytes PdicOfTheRecords() {
+  Bytes pdic;
+  for (const Record& r : kRecords)
+    pdic = Concat({pdic, Tis620(r.thai), {0xA0, 0x0D, 0x0A}, Cp932Bytes(r.japanese), {0x0D, 0x0A}});
+  return pdic;
+}
+
 TEST_F(ConvertProgram, WritesTheDictionaryAndReportsOnStandardError) {
   struct Case {
     std::vector<std::string> options;
     Bytes expected;
   };
-  Bytes pdic, tsv16 = {0xFF, 0xFE};  // UTF-16 selected: chkBOM ticked
-  for (const Record& r : kRecords) {
-    pdic = Concat({pdic, Tis620(r.thai), {0xA0, 0x0D, 0x0A}, Cp932Bytes(r.japanese), {0x0D, 0x0A}});
-    tsv16 = Concat({tsv16, Utf16Le(r.thai + u"\t" + r.japanese + u"\r\n")});
-  }
+  const Bytes pdic = PdicOfTheRecords();
+  Bytes tsv16 = {0xFF, 0xFE};  // UTF-16 selected: chkBOM ticked
+  for (const Record& r : kRecords) tsv16 = Concat({tsv16, Utf16Le(r.thai + u"\t" + r.japanese + u"\r\n")});
   const Case cases[] = {
       {{"--no-english", "--no-pos"}, pdic},
       {{"-f", "tsv", "--encoding=utf16", "--no-english", "--no-pos"}, tsv16},
@@ -212,6 +251,101 @@ TEST_F(ConvertProgram, WritesTheDictionaryAndReportsOnStandardError) {
     EXPECT_EQ(r.err, "ranvelt-convert: 3 個のレコードを変換しました。\n");
   }
 }
+
+// "-" reads the database from standard input and writes the dictionary to
+// standard output; the messages stay on standard error.
+TEST_F(ConvertProgram, DashIsStandardInputAndOutput) {
+  const std::string file = At("out.txt");
+  const struct {
+    std::string input, output;
+  } cases[] = {{"-", file}, {In(), "-"}, {"-", "-"}};
+  for (const auto& c : cases) {
+    fs::remove(file);
+    const Result r = Run({"--no-english", "--no-pos", c.input, c.output}, In());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "ranvelt-convert: 3 個のレコードを変換しました。\n");
+    const Bytes written = c.output == "-" ? Bytes(r.out.begin(), r.out.end()) : ReadBytes(file);
+    EXPECT_EQ(written, PdicOfTheRecords()) << c.input << " " << c.output;
+    EXPECT_EQ(fs::exists(file), c.output != "-");
+  }
+  const Result info = Run({"--info", "-"}, In());
+  EXPECT_EQ(info.out, "ファイル情報：　レコード数 = 3　最終更新日 = 2005年2月15日\n");
+#ifdef __linux__
+  // The system's link to standard output, here a file: the file it leads to
+  // gets the dictionary, and the link stays what it was.
+  const Result linked = Run({"--no-english", "--no-pos", In(), "/dev/stdout"});
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_EQ(Bytes(linked.out.begin(), linked.out.end()), PdicOfTheRecords());
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+#endif
+}
+
+#ifdef __linux__
+// File names are bytes: neither name needs to be UTF-8.
+TEST_F(ConvertProgram, NamesThatAreNoUtf8AreUsedExactly) {
+  const fs::path input = dir_ / fs::path("in\xff.dbf"), output = dir_ / fs::path("out\xfe.txt");
+  fs::copy_file(input_, input);
+  const Result r = Run({"--no-english", "--no-pos", input.string(), output.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(output), PdicOfTheRecords());
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in\xff.dbf", "out\xfe.txt", "stderr.txt", "stdout.txt", "thai.dbf"}));
+}
+#endif
+
+#ifndef _WIN32
+// A signal in the middle of a run of the real program: it stops at the next
+// progress point, removes its temporary file and leaves the old output.
+TEST_F(ConvertProgram, SignalMidRunKeepsTheOldOutput) {
+  const fs::path target = dir_ / "out.sql";
+  const Bytes old = {'o', 'l', 'd'};
+  const struct {
+    int signal, status;
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    WriteBytes(target, old);
+    int status = 0;
+    // A machine fast enough to finish before the signal tries again with
+    // twice the records.
+    for (int records = 200000; records <= 1600000; records *= 2) {
+      const fs::path db = dir_ / "big.dbf";
+      WriteBytes(db, BigDatabase(records));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execl(RANVELT_CONVERT, RANVELT_CONVERT, "-q", "-f", "sql", "-e", "utf16", db.c_str(), target.c_str(),
+                static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      bool signalled = false;
+      while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (!TemporaryFiles().empty()) {
+          ::kill(child, c.signal);
+          signalled = true;
+          break;
+        }
+        ::usleep(500);
+      }
+      if (signalled) {
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+      }
+      fs::remove(db);
+      if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) break;
+      WriteBytes(target, old);
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_TRUE(TemporaryFiles().empty());
+  }
+}
+#endif
 
 TEST_F(ConvertProgram, JapaneseThaiShowsTheCautionUnlessQuiet) {
   const std::string out = At("out.txt");

@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "database/dbf.h"
 #include "database/memory_file_system.h"
@@ -444,15 +449,26 @@ TEST_F(DbfReaderTest, RecordCountBelowOneIsRejected) {
   }
 }
 
-TEST_F(DbfReaderTest, FolderIsReportedWithTheSystemsReason) {
-  ASSERT_TRUE(Load(BuildDbf(ThreeWords()), "good.dbf"));
-  ResetUi();
+// Refused at once: a named pipe with no writer would otherwise keep the
+// load waiting for ever.
+TEST_F(DbfReaderTest, AnythingButARegularFileIsRefused) {
   fs::create_directories(dir_ / "folder.dbf");
-  EXPECT_FALSE(LoadPath(dir_ / "folder.dbf"));
-  ExpectRejected(u"データベースファイルを開けませんでした。\r\n（理由：" +
-                     FromUtf8(std::make_error_code(std::errc::is_a_directory).message()) + u"）",
-                 kReadErrorTitle);
-  EXPECT_EQ(db.size(), 3);
+  std::vector<std::pair<fs::path, Text>> cases = {
+      {dir_ / "folder.dbf", FromUtf8(std::make_error_code(std::errc::is_a_directory).message())},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.dbf").c_str(), 0600), 0);
+  cases.push_back({dir_ / "pipe.dbf", u"通常のファイルではありません（名前付きパイプです）"});
+  cases.push_back({"/dev/null", u"通常のファイルではありません（デバイスです）"});
+#endif
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    ASSERT_TRUE(Load(BuildDbf(ThreeWords()), "good.dbf"));
+    ResetUi();
+    EXPECT_FALSE(LoadPath(path));
+    ExpectRejected(u"データベースファイルを開けませんでした。\r\n（理由：" + reason + u"）", kReadErrorTitle);
+    EXPECT_EQ(db.size(), 3);
+  }
 }
 
 TEST_F(DbfReaderTest, FileWithoutReadPermissionIsReported) {

@@ -46,14 +46,11 @@ class MemoryFileSystem : public FileSystem {
     if (it->second.openError) Fail(path, *it->second.openError);
     return std::make_unique<File>(*this, path, it->second);
   }
-  std::unique_ptr<OutputFile> OpenForWriting(const std::filesystem::path& path) override {
-    Fail(path, std::errc::read_only_file_system);
+  std::unique_ptr<InputFile> ReadStandardInput() override { Fail("-", std::errc::bad_file_descriptor); }
+  std::unique_ptr<PendingOutput> BeginOutput(const std::filesystem::path& target) override {
+    Fail(target, std::errc::read_only_file_system);
   }
-  std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) override { return target; }
-  void Rename(const std::filesystem::path& from, const std::filesystem::path&) override {
-    Fail(from, std::errc::read_only_file_system);
-  }
-  void Remove(const std::filesystem::path& path) override { Fail(path, std::errc::read_only_file_system); }
+  std::unique_ptr<PendingOutput> BeginStandardOutput() override { Fail("-", std::errc::read_only_file_system); }
 
  private:
   [[noreturn]] static void Fail(const std::filesystem::path& path, std::errc code) {

@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "engine/conversion_run.h"
 #include "engine_test_support.h"
@@ -236,23 +241,23 @@ struct CancelCase {
   DicType direction;
   int cancelAtPump;
   bool fileExistedBefore;
-  bool fileRemainsUnchanged;  // otherwise no output file remains
 };
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 const CancelCase kCancelCases[] = {
-    {"ThaiJapaneseAtFirstPoint", DicType::ThaiToJapanese, 1, true, false},
-    {"ThaiJapaneseAfterFlushes", DicType::ThaiToJapanese, 15, true, false},
-    {"ThaiJapaneseNoFileBefore", DicType::ThaiToJapanese, 2, false, false},
-    {"WhileIndexing", DicType::JapaneseToThai, 2, true, true},
-    {"WhileIndexingNoFileBefore", DicType::JapaneseToThai, 1, false, false},
-    {"JapaneseThaiAtFirstWritingPoint", DicType::JapaneseToThai, 21, true, false},
-    {"JapaneseThaiAfterFlushes", DicType::JapaneseToThai, 35, true, false},
+    {"ThaiJapaneseAtFirstPoint", DicType::ThaiToJapanese, 1, true},
+    {"ThaiJapaneseAfterFlushes", DicType::ThaiToJapanese, 15, true},
+    {"ThaiJapaneseNoFileBefore", DicType::ThaiToJapanese, 2, false},
+    {"WhileIndexing", DicType::JapaneseToThai, 2, true},
+    {"WhileIndexingNoFileBefore", DicType::JapaneseToThai, 1, false},
+    {"JapaneseThaiAtFirstWritingPoint", DicType::JapaneseToThai, 21, true},
+    {"JapaneseThaiAfterFlushes", DicType::JapaneseToThai, 35, true},
 };
 
 class CancelledRun : public ::testing::TestWithParam<CancelCase> {};
 
-TEST_P(CancelledRun, LeavesNoPartialOutput) {
+// Only the temporary file goes: the output path holds what it held before.
+TEST_P(CancelledRun, KeepsWhatLayAtTheOutputPath) {
   const CancelCase& c = GetParam();
   ScratchDir dir;
   const auto target = dir / "o.txt";
@@ -267,12 +272,12 @@ TEST_P(CancelledRun, LeavesNoPartialOutput) {
   // 2,000 records: 20 progress points per phase; some 38 bytes an entry,
   // so the buffer has been flushed three times by the 15th.
   const auto o = Options(c.direction, OutputFormat::Csv, OutputEncoding::Utf16);
-  EXPECT_EQ(run.RunConversion(Numbered(2000), o, u"in.dbf", PathText(target)), Outcome::Cancelled);
+  EXPECT_EQ(run.RunConversion(Numbered(2000), o, u"in.dbf", target), Outcome::Cancelled);
 
   EXPECT_EQ(ui.pumps, c.cancelAtPump);
   EXPECT_TRUE(ui.messages.empty());
   ExpectIdle(ui);
-  if (c.fileRemainsUnchanged) {
+  if (c.fileExistedBefore) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"o.txt"});
     EXPECT_TRUE(ReadBytes(target) == before);
   } else {
@@ -393,13 +398,117 @@ TEST(ConversionRun, CancelWhoseRemovalFailsIsReported) {
   RecordingToolkit ui;
   ConversionRun run(ui, files);
   ui.onPump = [&] { run.cancelRequested = true; };
-  EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", PathText(dir / "o.txt")),
+  EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", dir / "o.txt"),
             Outcome::Failed);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-  EXPECT_EQ(ui.messages[0].text.find(u"中止した変換の出力ファイルを削除できませんでした。\r\n"), 0u);
+  // The failing file system names the output path as the file it could not remove.
+  EXPECT_EQ(ui.messages[0].text, u"中止した変換の一時ファイルを削除できませんでした。\r\n" + PathText(dir / "o.txt") +
+                                     u"\r\n理由: " + FromUtf8(FailingFileSystem::Reason()) +
+                                     u"\r\n出力先のファイルは変更されていません。");
+  EXPECT_EQ(ReadBytes(dir / "o.txt"), AsciiBytes("old"));
   ExpectIdle(ui);
 }
+
+// Run A is cancelled after run B, to the same path, has completed inside
+// one of A's progress points: B's output stays.
+TEST(ConversionRun, CancelledRunLeavesAnotherRunsOutput) {
+  ScratchDir dir;
+  const auto target = dir / "o.txt";
+  WriteBytes(target, AsciiBytes("old"));
+  RecordingToolkit uiA, uiB;
+  ConversionRun a(uiA), b(uiB);
+  ConversionOptions o = Options(DicType::ThaiToJapanese, OutputFormat::Tsv);
+  o.writeBom = false;
+  o.includeEnglish = false;
+  o.includePartOfSpeech = false;
+  uiA.onPump = [&] {
+    if (uiA.pumps != 2) return;
+    EXPECT_EQ(b.RunConversion(MakeDatabase({Record(u"หมา", u"いぬ")}), o, u"in.dbf", target), Outcome::Completed);
+    a.cancelRequested = true;
+  };
+  EXPECT_EQ(a.RunConversion(Numbered(1000), o, u"in.dbf", target), Outcome::Cancelled);
+  EXPECT_EQ(ToHex(ReadBytes(target)), "E0 B8 AB E0 B8 A1 E0 B8 B2 09 E3 81 84 E3 81 AC 0D 0A");
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"o.txt"});
+}
+
+#ifndef _WIN32
+// A named pipe at the output path, read as the run writes: the reader gets
+// exactly the bytes a file would hold, of every shape of output.
+class PipeTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pipe_ = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0);
+  }
+  void TearDown() override {
+    if (reader_.joinable()) reader_.join();
+  }
+  // Starts the reader, which the run's opening of the pipe waits for.
+  void Read() {
+    received_.clear();
+    reader_ = std::thread([this] { received_ = ReadBytes(pipe_); });
+  }
+  std::vector<std::uint8_t> Received() {
+    reader_.join();
+    return received_;
+  }
+
+  ScratchDir dir_;
+  fs::path pipe_;
+  std::thread reader_;
+  std::vector<std::uint8_t> received_;
+};
+
+TEST_F(PipeTarget, ReceivesTheBytesAFileWouldHold) {
+  struct Case {
+    const char* name;
+    DicType direction;
+    OutputFormat format;
+    OutputEncoding encoding;
+    int records;
+  } cases[] = {
+      {"smaller than the buffer", DicType::ThaiToJapanese, OutputFormat::PdicText, OutputEncoding::TisShiftJis, 5},
+      {"many flushes", DicType::ThaiToJapanese, OutputFormat::Csv, OutputEncoding::Utf16, 1500},
+      {"SQL, Japanese to Thai", DicType::JapaneseToThai, OutputFormat::Sql, OutputEncoding::Utf8, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto db = Numbered(c.records);
+    ConversionOptions o = Options(c.direction, c.format, c.encoding);
+    RecordingToolkit ui;
+    ConversionRun run(ui);
+    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir_ / "file.out"), Outcome::Completed);
+    Read();
+    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", pipe_), Outcome::Completed);
+    EXPECT_TRUE(Received() == ReadBytes(dir_ / "file.out"));
+    EXPECT_TRUE(fs::is_fifo(pipe_));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, ui.messages[0].text);
+  }
+  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"file.out", "pipe"}));
+}
+
+// What went out cannot be called back: the run says so.
+TEST_F(PipeTarget, CancelSaysThatTheWrittenPartStays) {
+  RecordingToolkit ui;
+  ConversionRun run(ui);
+  ui.onPump = [&] {
+    if (ui.pumps == 10) run.cancelRequested = true;
+  };
+  Read();
+  EXPECT_EQ(run.RunConversion(Numbered(2000), Options(DicType::ThaiToJapanese, OutputFormat::Csv,
+                                                      OutputEncoding::Utf16),
+                              u"in.dbf", pipe_),
+            Outcome::Cancelled);
+  EXPECT_FALSE(Received().empty());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
+  EXPECT_EQ(ui.messages[0].text,
+            u"出力先はファイルではないため、中止までに書き出したデータは取り消せません。\r\n" + PathText(pipe_));
+  ExpectIdle(ui);
+}
+#endif
 
 // A real full disk: a small memory file system mounted for the test, where
 // the system allows it (root on Linux).
@@ -449,6 +558,31 @@ TEST_F(FullDisk, ExistingFileSurvivesByteForByte) {
   ExpectIdle(ui);
   EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), std::vector<std::string>{"o.txt"});
   EXPECT_TRUE(ReadBytes(target) == before);
+}
+
+// A file with a second name is rewritten in place once complete. When that
+// rewrite runs out of room the file is no longer what it was, and the
+// message says so instead of calling it unchanged.
+TEST_F(FullDisk, InPlaceRewriteThatRunsOutOfRoomSaysSo) {
+  const auto target = mountPoint_ / "o.txt";
+  WriteBytes(target, std::vector<std::uint8_t>(8000, 'o'));
+  fs::create_hard_link(target, mountPoint_ / "link.txt");
+
+  // Some 34 KB of output: its temporary file fits into the 56 KB left, but
+  // not also the 26 KB more the target then needs.
+  const auto o = Options(DicType::ThaiToJapanese, OutputFormat::Csv, OutputEncoding::Utf16);
+  RecordingToolkit ui;
+  ConversionRun run(ui);
+  ASSERT_EQ(run.RunConversion(Numbered(100), o, u"in.dbf", dir_ / "sized.csv"), Outcome::Completed);
+  const std::size_t perEntry = ReadBytes(dir_ / "sized.csv").size() / 100;
+  EXPECT_EQ(run.RunConversion(Numbered(static_cast<int>(34000 / perEntry)), o, u"in.dbf", target),
+            Outcome::Failed);
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[1].text, u"出力ファイルを置き換えられませんでした。\r\n" + PathText(target) + u"\r\n理由: " +
+                                     FromUtf8(std::make_error_code(std::errc::no_space_on_device).message()) +
+                                     u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。");
+  EXPECT_EQ(fs::hard_link_count(target), 2u);
+  EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), (std::vector<std::string>{"link.txt", "o.txt"}));
 }
 
 }  // namespace

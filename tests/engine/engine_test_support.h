@@ -102,8 +102,6 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-inline Text PathText(const std::filesystem::path& p) { return p.u16string(); }
-
 // The real file system with one step made to fail with "no space left".
 class FailingFileSystem : public FileSystem {
  public:
@@ -111,59 +109,54 @@ class FailingFileSystem : public FileSystem {
 
   FailingFileSystem(Fail fail, int failingWrite = 1) : fail_(fail), failingWrite_(failingWrite) {}
 
-  std::unique_ptr<OutputFile> OpenForWriting(const std::filesystem::path& path) override {
-    if (fail_ == Fail::Open) Throw(path);
-    return std::make_unique<File>(*this, path, real_.OpenForWriting(path));
-  }
   std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path) override {
     return real_.OpenForReading(path);
   }
-  std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) override {
-    return real_.TemporaryPathBeside(target);
+  std::unique_ptr<InputFile> ReadStandardInput() override { return real_.ReadStandardInput(); }
+  std::unique_ptr<PendingOutput> BeginOutput(const std::filesystem::path& target) override {
+    if (fail_ == Fail::Open) Throw(target);
+    return std::make_unique<Output>(*this, target, real_.BeginOutput(target));
   }
-  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (fail_ == Fail::Rename) Throw(from);
-    real_.Rename(from, to);
-  }
-  void Remove(const std::filesystem::path& path) override {
-    if (fail_ == Fail::Remove) Throw(path);
-    real_.Remove(path);
-  }
+  std::unique_ptr<PendingOutput> BeginStandardOutput() override { return real_.BeginStandardOutput(); }
 
   int writes = 0;
 
   static std::string Reason() { return std::make_error_code(std::errc::no_space_on_device).message(); }
 
  private:
-  class File : public OutputFile {
+  // The step's failure in front of the real one, or, for Close, after it:
+  // the system reports a deferred write error when the file is closed.
+  class Output : public PendingOutput, OutputFile {
    public:
-    File(FailingFileSystem& owner, std::filesystem::path path, std::unique_ptr<OutputFile> real)
+    Output(FailingFileSystem& owner, std::filesystem::path path, std::unique_ptr<PendingOutput> real)
         : owner_(owner), path_(std::move(path)), real_(std::move(real)) {}
+    OutputFile& file() override { return *this; }
     void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
       if (owner_.fail_ == Fail::Write && ++owner_.writes == owner_.failingWrite_) Throw(path_);
-      real_->WriteAt(offset, bytes);
-      written_ = true;
+      real_->file().WriteAt(offset, bytes);
     }
-    void Truncate(std::uint64_t length) override {
+    void Truncate(std::uint64_t length) override { real_->file().Truncate(length); }
+    void Close() override { real_->file().Close(); }
+    void Finish(std::uint64_t length) override {
       if (owner_.fail_ == Fail::Truncate) Throw(path_);
-      real_->Truncate(length);
+      real_->Finish(length);
+      if (owner_.fail_ == Fail::Close) Throw(path_);
     }
-    // Only the close of a written file fails, as when the system reports a
-    // deferred write error.
-    void Close() override {
-      real_->Close();
-      if (owner_.fail_ == Fail::Close && written_ && !closedOnce_) {
-        closedOnce_ = true;
-        Throw(path_);
-      }
+    void Commit() override {
+      if (owner_.fail_ == Fail::Rename) Throw(path_);
+      real_->Commit();
     }
+    void Abandon() override {
+      if (owner_.fail_ == Fail::Remove) Throw(path_);
+      real_->Abandon();
+    }
+    bool TargetTouched() const override { return real_->TargetTouched(); }
+    bool WritesThrough() const override { return real_->WritesThrough(); }
 
    private:
     FailingFileSystem& owner_;
     std::filesystem::path path_;
-    std::unique_ptr<OutputFile> real_;
-    bool written_ = false;
-    bool closedOnce_ = false;
+    std::unique_ptr<PendingOutput> real_;
   };
 
   [[noreturn]] static void Throw(const std::filesystem::path& path) {

@@ -2,16 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace ranvelt {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kOld = "the file that was there before\n";
+
+// Long enough for many writes, each of them followed by stale bytes.
+std::string NewContent() {
+  std::string s;
+  for (int i = 0; i < 40; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
 
 class FileTest : public ::testing::Test {
  protected:
@@ -37,35 +57,55 @@ class FileTest : public ::testing::Test {
   static std::span<const std::uint8_t> Span(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
   }
+  // Every name under the folder, links not followed, sorted.
+  static std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      names.push_back(e.path().lexically_relative(folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Writes content as the output writer does: whole blocks with a stale
+  // tail, each where the used part of the one before ended. A stream must
+  // let no stale byte through.
+  static void WriteLikeTheWriter(OutputFile& file, const std::string& content) {
+    constexpr std::size_t kUsed = 7, kBlock = 12;
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; i < content.size(); i += kUsed) {
+      std::string block = content.substr(i, kUsed);
+      const std::size_t used = block.size();
+      block.resize(kBlock, '#');
+      file.WriteAt(at, Span(block));
+      at += used;
+    }
+    file.WriteAt(at, Span(std::string(kBlock, '#')));  // the last flush of an empty buffer
+  }
 
   fs::path dir_;
   FileSystem& files_ = DefaultFileSystem();
 };
 
-TEST_F(FileTest, WritesAtOffsetsAndKeepsAnExistingFile) {
-  const fs::path p = dir_ / "out.txt";
-  Put(p, "0123456789");
-  auto f = files_.OpenForWriting(p);
-  f->WriteAt(2, Span("ab"));
-  f->WriteAt(12, Span("XY"));  // past the end: the gap reads as NUL bytes
-  f->WriteAt(0, Span("#"));
-  f->Close();
-  f->Close();  // a second close does nothing
-  EXPECT_EQ(Contents(p), std::string("#1ab456789\0\0XY", 14));
-}
-
-TEST_F(FileTest, TruncatesShorterAndLonger) {
-  const fs::path p = dir_ / "out.txt";
-  auto f = files_.OpenForWriting(p);
-  f->WriteAt(0, Span("abcdefgh"));
-  f->Truncate(3);
-  f->Close();
-  EXPECT_EQ(Contents(p), "abc");
-
-  f = files_.OpenForWriting(p);
-  f->Truncate(5);
-  f->Close();
-  EXPECT_EQ(Contents(p), std::string("abc\0\0", 5));
+TEST_F(FileTest, PositionedWritesAndTheFinalLength) {
+  struct Case {
+    std::uint64_t length;
+    std::string expected;
+  } cases[] = {
+      {14, std::string("#1ab\0\0\0\0\0\0\0\0XY", 14)},  // a gap reads as NUL bytes
+      {4, "#1ab"},
+      {16, std::string("#1ab\0\0\0\0\0\0\0\0XY\0\0", 16)},
+  };
+  for (const Case& c : cases) {
+    const fs::path p = dir_ / ("out" + std::to_string(c.length));
+    auto out = files_.BeginOutput(p);
+    out->file().WriteAt(0, Span("01"));
+    out->file().WriteAt(2, Span("ab"));
+    out->file().WriteAt(12, Span("XY"));
+    out->file().WriteAt(0, Span("#"));
+    out->Finish(c.length);
+    out->Commit();
+    EXPECT_EQ(Contents(p), c.expected) << c.length;
+  }
 }
 
 TEST_F(FileTest, ReadsAtOffsetsAndStopsAtTheEnd) {
@@ -80,30 +120,8 @@ TEST_F(FileTest, ReadsAtOffsetsAndStopsAtTheEnd) {
   EXPECT_EQ(f->ReadAt(100, buf), 0u);
 }
 
-TEST_F(FileTest, RenameReplacesAnExistingTarget) {
-  const fs::path target = dir_ / "dic.txt";
-  Put(target, "old and longer contents");
-  const fs::path temp = files_.TemporaryPathBeside(target);
-  EXPECT_EQ(temp.parent_path(), target.parent_path());
-  EXPECT_FALSE(fs::exists(temp));
-  EXPECT_NE(temp.filename().string().find("dic.txt"), std::string::npos);
-  EXPECT_NE(files_.TemporaryPathBeside(target), temp);
-
-  Put(temp, "new");
-  files_.Rename(temp, target);
-  EXPECT_EQ(Contents(target), "new");
-  EXPECT_FALSE(fs::exists(temp));
-}
-
-TEST_F(FileTest, RemoveDeletesAndIgnoresAMissingFile) {
-  const fs::path p = dir_ / "gone.txt";
-  Put(p, "x");
-  files_.Remove(p);
-  EXPECT_FALSE(fs::exists(p));
-  EXPECT_NO_THROW(files_.Remove(p));
-}
-
-// Each failure names the path and carries the system's reason.
+// Each failure names the path and carries the system's reason. Opening a
+// pipe or a device for reading is refused at once, never waiting for data.
 TEST_F(FileTest, FailuresCarryThePathAndTheSystemCode) {
   const fs::path missing = dir_ / "no-such-folder" / "out.txt";
   struct Case {
@@ -111,14 +129,21 @@ TEST_F(FileTest, FailuresCarryThePathAndTheSystemCode) {
     std::function<void()> action;
     fs::path path;
     std::errc code;
-  } cases[] = {
-      {"write into a missing folder", [&] { files_.OpenForWriting(missing); }, missing,
+  };
+  std::vector<Case> cases = {
+      {"write into a missing folder", [&] { files_.BeginOutput(missing); }, missing,
        std::errc::no_such_file_or_directory},
+      {"write over a folder", [&] { files_.BeginOutput(dir_); }, dir_, std::errc::is_a_directory},
       {"read a missing file", [&] { files_.OpenForReading(missing); }, missing, std::errc::no_such_file_or_directory},
       {"read a folder", [&] { files_.OpenForReading(dir_); }, dir_, std::errc::is_a_directory},
-      {"rename a missing file", [&] { files_.Rename(missing, dir_ / "x"); }, missing,
-       std::errc::no_such_file_or_directory},
   };
+#ifndef _WIN32
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  cases.push_back({"read a named pipe", [&] { files_.OpenForReading(pipe); }, pipe, std::errc::invalid_argument});
+  cases.push_back(
+      {"read a device", [&] { files_.OpenForReading("/dev/null"); }, "/dev/null", std::errc::invalid_argument});
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
@@ -133,9 +158,274 @@ TEST_F(FileTest, FailuresCarryThePathAndTheSystemCode) {
   }
 }
 
-TEST_F(FileTest, OpeningAFolderForWritingFails) {
-  EXPECT_THROW(files_.OpenForWriting(dir_), FileError);
+// What each kind of target holds after a committed and after an abandoned
+// output, and that nothing else is left beside it.
+TEST_F(FileTest, EachKindOfTargetAfterCommitAndAbandon) {
+  const std::string fresh = NewContent();
+  struct Kind {
+    const char* name;
+    // Makes the target in the folder and returns the path to write to.
+    std::function<fs::path(const fs::path&)> make;
+    // The file whose bytes tell the outcome, relative to the folder.
+    const char* holder;
+    bool existedBefore;
+    std::function<void(const fs::path&)> alsoCheck;
+  };
+  std::thread reader;
+  std::string received;
+  std::vector<Kind> kinds = {
+      {"new file", [](const fs::path& d) { return d / "o.txt"; }, "o.txt", false, nullptr},
+      {"existing file",
+       [](const fs::path& d) {
+         Put(d / "o.txt", kOld);
+         return d / "o.txt";
+       },
+       "o.txt", true, nullptr},
+  };
+#ifndef _WIN32
+  kinds.push_back({"chain of links across folders",
+                   [](const fs::path& d) {
+                     fs::create_directories(d / "real");
+                     fs::create_directories(d / "links");
+                     Put(d / "real" / "o.txt", kOld);
+                     fs::create_symlink("../real/o.txt", d / "links" / "b");
+                     fs::create_symlink("links/b", d / "a");
+                     return d / "a";
+                   },
+                   "real/o.txt", true,
+                   [](const fs::path& d) {
+                     EXPECT_TRUE(fs::is_symlink(d / "a"));
+                     EXPECT_TRUE(fs::is_symlink(d / "links" / "b"));
+                   }});
+  kinds.push_back({"dangling link",
+                   [](const fs::path& d) {
+                     fs::create_symlink("made.txt", d / "a");
+                     return d / "a";
+                   },
+                   "made.txt", false, [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / "a")); }});
+  kinds.push_back({"file with two names",
+                   [](const fs::path& d) {
+                     Put(d / "o.txt", kOld);
+                     fs::create_hard_link(d / "o.txt", d / "other.txt");
+                     return d / "o.txt";
+                   },
+                   "o.txt", true,
+                   [](const fs::path& d) {
+                     EXPECT_EQ(fs::hard_link_count(d / "o.txt"), 2u);
+                     EXPECT_EQ(Contents(d / "other.txt"), Contents(d / "o.txt"));
+                   }});
+  kinds.push_back({"named pipe",
+                   [&](const fs::path& d) {
+                     EXPECT_EQ(::mkfifo((d / "pipe").c_str(), 0600), 0);
+                     received.clear();
+                     reader = std::thread([&received, p = d / "pipe"] { received = Contents(p); });
+                     return d / "pipe";
+                   },
+                   nullptr, false,
+                   [&](const fs::path& d) {
+                     reader.join();
+                     EXPECT_TRUE(fs::is_fifo(d / "pipe"));
+                   }});
+  kinds.push_back({"device", [](const fs::path&) { return fs::path("/dev/null"); }, nullptr, false,
+                   [](const fs::path&) {
+                     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+                     for (const auto& e : fs::directory_iterator("/dev"))
+                       EXPECT_EQ(e.path().filename().string().find(".null."), std::string::npos);
+                   }});
+#endif
+
+  for (const Kind& kind : kinds) {
+    for (const bool commit : {true, false}) {
+      SCOPED_TRACE(std::string(kind.name) + (commit ? ", committed" : ", abandoned"));
+      const fs::path d = dir_ / (std::to_string(&kind - kinds.data()) + (commit ? "c" : "a"));
+      fs::create_directories(d);
+      const fs::path target = kind.make(d);
+      const std::vector<std::string> before = Listing(d);
+
+      try {
+        auto out = files_.BeginOutput(target);
+        WriteLikeTheWriter(out->file(), fresh);
+        if (commit) {
+          out->Finish(fresh.size());
+          out->Commit();
+        } else {
+          out->Abandon();
+        }
+      } catch (const FileError& e) {
+        ADD_FAILURE() << e.what();
+      }
+      if (kind.alsoCheck) kind.alsoCheck(d);
+
+      std::vector<std::string> after = before;
+      if (commit && !kind.existedBefore && kind.holder) after.push_back(kind.holder);
+      std::sort(after.begin(), after.end());
+      EXPECT_EQ(Listing(d), after);
+      if (kind.holder) {
+        const fs::path holder = d / kind.holder;
+        const std::string expected = commit ? fresh : kind.existedBefore ? kOld : "";
+        EXPECT_EQ(fs::exists(holder) ? Contents(holder) : "", expected);
+      } else if (std::string(kind.name) == "named pipe") {
+        // Written straight through: all of it, or what went out before the stop.
+        EXPECT_EQ(commit ? received : fresh.substr(0, received.size()), commit ? fresh : received);
+      }
+    }
+  }
 }
+
+#ifndef _WIN32
+std::string Hidden(const fs::path& folder, const std::string& except) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != except) return e.path().filename().string();
+  return {};
+}
+
+unsigned ModeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return static_cast<unsigned>(st.st_mode) & 07777u;
+}
+
+// The temporary file is private until the end; the file in place then has
+// the old permissions without setuid, setgid and sticky, and a new file
+// what the umask gives.
+TEST_F(FileTest, PermissionsOfTheTemporaryAndTheFinalFile) {
+  struct Case {
+    std::optional<unsigned> old;
+    unsigned umask;
+    unsigned final;
+  } cases[] = {
+      {0600, 022, 0600}, {0640, 022, 0640}, {0755, 077, 0755}, {04755, 022, 0755},
+      {02750, 022, 0750}, {01777, 022, 0777}, {std::nullopt, 022, 0644}, {std::nullopt, 027, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old ? std::to_string(*c.old) : std::string("new"));
+    const fs::path target = dir_ / "o.txt";
+    fs::remove(target);
+    if (c.old) {
+      Put(target, kOld);
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(*c.old)), 0);
+    }
+    const mode_t savedMask = ::umask(static_cast<mode_t>(c.umask));
+    auto out = files_.BeginOutput(target);
+    out->file().WriteAt(0, Span("new"));
+    const std::string temporary = Hidden(dir_, "o.txt");
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_EQ(ModeOf(dir_ / temporary), 0600u);
+    out->Finish(3);
+    out->Commit();
+    ::umask(savedMask);
+    EXPECT_EQ(ModeOf(target), c.final);
+    EXPECT_EQ(Listing(dir_), std::vector<std::string>{"o.txt"});
+  }
+}
+
+TEST_F(FileTest, ReplacedFileKeepsItsOwnerWhereAllowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const fs::path target = dir_ / "o.txt";
+  Put(target, kOld);
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+  auto out = files_.BeginOutput(target);
+  WriteLikeTheWriter(out->file(), "new");
+  out->Finish(3);
+  out->Commit();
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not rewritten
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_gid, 65534u);
+  EXPECT_EQ(Contents(target), "new");
+}
+
+// Names the system takes: one of 250 bytes (the temporary name beside it
+// would be too long) and, on Linux, one that is no UTF-8.
+TEST_F(FileTest, LongAndNonUtf8Names) {
+  std::vector<std::string> names = {std::string(250, 'n')};
+#ifdef __linux__
+  names.push_back("out\xff.txt");
+#endif
+  for (const std::string& name : names) {
+    const fs::path target = dir_ / fs::path(name);
+    for (const bool existed : {false, true}) {
+      auto out = files_.BeginOutput(target);
+      WriteLikeTheWriter(out->file(), existed ? "second" : "first");
+      out->Finish(existed ? 6 : 5);
+      out->Commit();
+      EXPECT_EQ(Contents(target), existed ? "second" : "first");
+      EXPECT_EQ(Listing(dir_), std::vector<std::string>{name});
+    }
+    fs::remove(target);
+  }
+#ifndef _WIN32
+  EXPECT_EQ(PathText(fs::path("out\xff.txt")), u"out\uFFFD.txt");
+#endif
+}
+
+// No file can be made beside the target: the finished bytes are written into
+// the target itself, from a nameless temporary file in the system's temp
+// folder. The file keeps its inode and so its names, owner and permissions;
+// the price is that a failure during that last copy leaves it partly
+// rewritten. As root the test runs as another user, for whom the folder is
+// read-only.
+TEST_F(FileTest, ReadOnlyFolderHoldingAWritableTarget) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path() / ("ranvelt-ro-" + std::to_string(::getpid()));
+  fs::remove_all(base, ec);
+  const fs::path folder = base / "ro", systemTemp = base / "tmp", target = folder / "o.txt";
+  fs::create_directories(folder);
+  fs::create_directories(systemTemp);
+  ::chmod(base.c_str(), 0755);
+  Put(target, kOld);
+  const bool asOtherUser = ::geteuid() == 0;
+  if (asOtherUser) {
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(systemTemp.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "abandoned");
+    const auto write = [&] {
+      ::setenv("TMPDIR", systemTemp.c_str(), 1);
+      try {
+        auto out = files_.BeginOutput(target);
+        WriteLikeTheWriter(out->file(), commit ? "new" : "never");
+        if (!commit) return true;
+        out->Finish(3);
+        out->Commit();
+        return true;
+      } catch (const FileError&) {
+        return false;
+      }
+    };
+    const char* savedTemp = std::getenv("TMPDIR");
+    const std::string saved = savedTemp ? savedTemp : "";
+    if (asOtherUser) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && write() ? 0 : 1);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      EXPECT_TRUE(write());
+      if (savedTemp) ::setenv("TMPDIR", saved.c_str(), 1);
+      else ::unsetenv("TMPDIR");
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Contents(target), commit ? "new" : kOld);
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"o.txt"});
+    EXPECT_TRUE(Listing(systemTemp).empty());
+  }
+  ::chmod(folder.c_str(), 0755);
+  fs::remove_all(base, ec);
+}
+#endif
 
 TEST_F(FileTest, NameSameExistingFile) {
   const fs::path a = dir_ / "a.txt";

@@ -1265,6 +1265,7 @@ class WindowTest : public QObject {
   void abortClickDuringRun() {
     SetInput(bigDb_);
     const QString output = Path("out.txt");
+    ranvelt::testing::WriteBytes(output.toStdU16String(), {'o', 'l', 'd'});
     SetOutput(output);
     bool runningWhenClicked = false;
     AtProgress(kConvertingPrefix + "22%", [&] {
@@ -1278,16 +1279,18 @@ class WindowTest : public QObject {
     Click(w_->cmdStart);
     QVERIFY(runningWhenClicked);
     // The click runs in the pump of the 22 % point, which then stops the
-    // run; no message, no file.
+    // run; no message, and the file that was there is as it was.
     QCOMPARE(titles, (QStringList{kConvertingPrefix + "0%", kConvertingPrefix + "22%", "Ranvelt"}));
     QVERIFY(shown_.empty());
-    QVERIFY(!QFileInfo::exists(output));
+    QCOMPARE(ReadAll(output), QByteArray("old"));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("out.txt")),
+             QStringList{"out.txt"});
     QVERIFY(w_->run().cancelRequested);
     ExpectIdle();
     // The next click starts a new run, which completes.
     Click(w_->cmdStart);
     QCOMPARE(shown_.size(), std::size_t(1));
-    QVERIFY(QFileInfo::exists(output));
+    QVERIFY(ReadAll(output).size() > 3);
   }
 
   void abortWhileIndexing() {
