@@ -213,7 +213,7 @@ ConversionRun::Outcome ConversionRun::RunConversion(const DictionaryDatabase& db
     output.Open(target);
     step = Step::Write;
     writer_.WriteByteOrderMark(options.writeBom);
-    if (sql) WriteAsciiText(writer_, tableDefinition);
+    if (sql) WriteAsciiText(writer_, BuildSqlReadingHeader(options.encoding) + tableDefinition);
 
     if (!WriteEntries(db, options)) {
       // The bytes still in the buffer are dropped, and the output file is
