@@ -176,7 +176,7 @@ ConversionRun::Outcome ConversionRun::Run(const DictionaryDatabase& db, const Co
     writer_.AttachFile(&output->file());
     step = Step::Write;
     writer_.WriteByteOrderMark(options.writeBom);
-    if (sql) WriteAsciiText(writer_, tableDefinition);
+    if (sql) WriteAsciiText(writer_, BuildSqlReadingHeader(options.encoding) + tableDefinition);
 
     if (!WriteEntries(db, options)) {
       // The bytes still in the buffer are dropped with the temporary file;

@@ -24,8 +24,37 @@ bool Contains(TextView text, char16_t c) { return text.find(c) != TextView::npos
 
 bool NeedsSqlEscape(TextView text) {
   for (char16_t c : text)
-    if (c == u'\\' || c == u'\'' || c == u'"') return true;
+    if (c == u'\\' || c == u'\'' || c == u'"' || c == u'\0') return true;
   return false;
+}
+
+// EscapeSql, then each NUL as \0: a raw NUL stops an import, and the
+// readers take \0 back as NUL.
+void EscapeSqlValue(TextView text, Text& out) {
+  out = EscapeSql(Text(text));
+  for (std::size_t p = out.find(u'\0'); p != Text::npos; p = out.find(u'\0', p + 2)) {
+    out[p] = u'0';
+    out.insert(p, 1, u'\\');
+  }
+}
+
+// What makes a reader of Csv split a field that is not enclosed: a comma,
+// a double quote, CR or LF.
+constexpr std::uint64_t kCsvSpecials = (1ull << ',') | (1ull << '"') | (1ull << '\r') | (1ull << '\n');
+bool NeedsCsvQuotes(TextView text) {
+  bool found = false;
+  for (char16_t c : text) found |= c < 64 && ((kCsvSpecials >> c) & 1);
+  return found;
+}
+
+// The text between double quotes, each double quote in it doubled.
+void QuoteCsv(TextView text, Text& out) {
+  out.assign(1, u'"');
+  for (char16_t c : text) {
+    if (c == u'"') out += u'"';
+    out += c;
+  }
+  out += u'"';
 }
 
 bool IsAscii(TextView text) {
@@ -69,6 +98,24 @@ Text BuildTableDefinition(const ConversionOptions& options) {
   if (options.includePartOfSpeech) text += u"  `Hinshi` VARCHAR(255),\r\n";
   text.resize(text.size() - 3);  // the last column's comma and line end
   text += u"\r\n);\r\n";
+  return text;
+}
+
+Text BuildSqlReadingHeader(OutputEncoding encoding) {
+  Text text;
+  switch (encoding) {
+    case OutputEncoding::TisShiftJis:
+    case OutputEncoding::ThaiFont:
+      text = u"/*!40101 SET NAMES cp932 */;\r\n";
+      break;
+    case OutputEncoding::Utf8:
+      text = u"/*!40101 SET NAMES utf8mb4 */;\r\n";
+      break;
+    case OutputEncoding::Utf16:
+    case OutputEncoding::Utf16BigEndian:
+      break;
+  }
+  text += u"/*!40101 SET SQL_MODE='' */;\r\n";
   return text;
 }
 
@@ -126,34 +173,39 @@ const EntryLayouts::PartOfSpeech& EntryLayouts::CleanPartOfSpeech(const Dictiona
   return forms;
 }
 
-// The English column of Csv and Tsv. Only Csv quotes it, and only when it
-// holds a comma; SpaceAfterCommas runs over the quoted text, so a final
-// comma inside the quotes gets its blank too.
-void EntryLayouts::WriteEnglishColumn(OutputWriter& w) {
-  if (!Contains(english_, u',')) {
-    WriteAsciiText(w, english_);
-    return;
-  }
-  if (options_.format == OutputFormat::Csv) {
-    work_.assign(kQuote);
-    work_ += english_;
-    work_ += kQuote;
-    work_ = SpaceAfterCommas(std::move(work_));
-    WriteAsciiText(w, work_);
+// The Japanese, headword and part-of-speech columns of Csv and Tsv; Csv
+// encloses them as it does the English one. text must not be work_.
+void EntryLayouts::WriteColumn(OutputWriter& w, TextView text, bool unicode) {
+  auto write = unicode ? WriteUnicodeText : WriteAsciiText;
+  if (options_.format == OutputFormat::Csv && NeedsCsvQuotes(text)) {
+    QuoteCsv(text, work_);
+    write(w, work_);
   } else {
-    english_ = SpaceAfterCommas(std::move(english_));
-    WriteAsciiText(w, english_);
+    write(w, text);
   }
 }
 
-// "," + double quote + EscapeSql(text) + double quote, all through one
-// writer. text must not be work_.
-void EntryLayouts::WriteSqlValue(OutputWriter& w, TextView text, bool unicode) {
+// The English column of Csv and Tsv. Only Csv encloses it; SpaceAfterCommas
+// runs over the enclosed text, so a final comma inside the quotes gets its
+// blank too.
+void EntryLayouts::WriteEnglishColumn(OutputWriter& w) {
+  if (options_.format == OutputFormat::Csv && NeedsCsvQuotes(english_)) {
+    QuoteCsv(english_, work_);
+    if (Contains(work_, u',')) work_ = SpaceAfterCommas(std::move(work_));
+    WriteAsciiText(w, work_);
+    return;
+  }
+  if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+  WriteAsciiText(w, english_);
+}
+
+// opening (a double quote, or "," and one) + the escaped text + double
+// quote, all through one writer. text must not be work_.
+void EntryLayouts::WriteSqlValue(OutputWriter& w, TextView opening, TextView text, bool unicode) {
   auto write = unicode ? WriteUnicodeText : WriteAsciiText;
-  write(w, kCommaQuote);
+  write(w, opening);
   if (NeedsSqlEscape(text)) {
-    work_.assign(text);
-    work_ = EscapeSql(std::move(work_));
+    EscapeSqlValue(text, work_);
     write(w, work_);
   } else {
     write(w, text);
@@ -175,10 +227,7 @@ void EntryLayouts::WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& po
 }
 
 void EntryLayouts::WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names) {
-  if (names)
-    WriteUnicodeText(w, pos.japanese);
-  else
-    WriteAsciiText(w, pos.english);
+  WriteColumn(w, names ? pos.japanese : pos.english, names);
 }
 
 // The English and part-of-speech columns of Csv and Tsv and the line end,
@@ -200,9 +249,9 @@ void EntryLayouts::WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeec
 void EntryLayouts::WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names) {
   if (english) {
     if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
-    WriteSqlValue(w, english_, false);
+    WriteSqlValue(w, kCommaQuote, english_, false);
   }
-  if (pos) WriteSqlValue(w, names ? pos->japanese : pos->english, names);
+  if (pos) WriteSqlValue(w, kCommaQuote, names ? pos->japanese : pos->english, names);
   WriteAsciiText(w, kSqlEnd);
 }
 
@@ -233,7 +282,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       const TextView separator(&separator_, 1);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, separator);
-      WriteUnicodeText(w, japanese_);
+      WriteColumn(w, japanese_, true);
       WriteCsvTail(w, english, pos, names);
       break;
     }
@@ -242,7 +291,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteAsciiText(w, kSqlHeadQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);
-      WriteSqlValue(w, japanese_, true);
+      WriteSqlValue(w, kCommaQuote, japanese_, true);
       WriteSqlTail(w, english, pos, names);
       break;
   }
@@ -272,7 +321,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
     case OutputFormat::Csv:
     case OutputFormat::Tsv: {
       const TextView separator(&separator_, 1);
-      WriteUnicodeText(w, headword);
+      WriteColumn(w, headword, true);
       WriteAsciiText(w, separator);
       WriteThaiField(w, record.Thai());
       WriteCsvTail(w, english, pos, names);
@@ -281,15 +330,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
 
     case OutputFormat::Sql:
       WriteAsciiText(w, kSqlStatementHead);
-      WriteUnicodeText(w, kQuote);
-      if (NeedsSqlEscape(headword)) {
-        work_.assign(headword);
-        work_ = EscapeSql(std::move(work_));
-        WriteUnicodeText(w, work_);
-      } else {
-        WriteUnicodeText(w, headword);
-      }
-      WriteUnicodeText(w, kQuote);
+      WriteSqlValue(w, kQuote, headword, true);
       WriteAsciiText(w, kCommaQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);

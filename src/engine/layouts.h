@@ -26,6 +26,12 @@ constexpr bool IsKnownFormat(OutputFormat f) {
 // every line ended by CR LF.
 Text BuildTableDefinition(const ConversionOptions& options);
 
+// The lines before the table definition that tell a MySQL-family client how
+// to read the file: its character set (none for UTF-16, which no client
+// reads as it stands) and a mode in which backslashes escape and double
+// quotes enclose strings. Other readers take them for comments.
+Text BuildSqlReadingHeader(OutputEncoding encoding);
+
 // Writes the entries of one run. Keeps its work texts between entries, so
 // that once they have grown an entry allocates next to nothing.
 class EntryLayouts {
@@ -54,8 +60,9 @@ class EntryLayouts {
   void CleanJapanese(const DictionaryRecord& record);
   void CleanEnglish(const DictionaryRecord& record);
   const PartOfSpeech& CleanPartOfSpeech(const DictionaryRecord& record, bool names);
+  void WriteColumn(OutputWriter& w, TextView text, bool unicode);
   void WriteEnglishColumn(OutputWriter& w);
-  void WriteSqlValue(OutputWriter& w, TextView text, bool unicode);
+  void WriteSqlValue(OutputWriter& w, TextView opening, TextView text, bool unicode);
   void WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
   void WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
   void WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);

@@ -37,7 +37,24 @@ constexpr std::array<char, 256> MakeFontCodes() {
 }
 constexpr std::array<char, 256> kFontCodes = MakeFontCodes();
 
-bool IsSqlSpecial(std::uint8_t b) { return b == 0x5C || b == 0x27 || b == 0x22; }
+constexpr bool IsSqlSpecial(std::uint8_t b) { return b == 0x5C || b == 0x27 || b == 0x22; }
+
+// What a byte of a cleaned Thai field asks for: the SQL escape, or Csv
+// quotes because it writes a comma or a double quote (cleaning leaves no CR
+// or LF), as itself or in ThaiFont.
+enum ByteNeeds : std::uint8_t { kSqlEscape = 1, kCsvQuotes = 2, kCsvQuotesInFont = 4 };
+constexpr std::array<std::uint8_t, 256> MakeByteNeeds() {
+  std::array<std::uint8_t, 256> needs{};
+  for (int b = 0; b < 256; ++b) {
+    const auto u = static_cast<std::uint8_t>(b);
+    const char font = kFontCodes[u];
+    needs[u] = static_cast<std::uint8_t>((IsSqlSpecial(u) ? kSqlEscape : 0) |
+                                         (b == ',' || b == '"' ? kCsvQuotes : 0) |
+                                         (font == ',' || font == '"' ? kCsvQuotesInFont : 0));
+  }
+  return needs;
+}
+constexpr std::array<std::uint8_t, 256> kByteNeeds = MakeByteNeeds();
 
 // Escaping for a file that an SQL server with backslash escapes reads as
 // code page 932. A backslash put after a lead byte would become that byte's trail byte and
@@ -80,6 +97,18 @@ int EscapeSqlBytes(const std::uint8_t* in, int n, std::uint8_t* out) {
     if (IsSqlSpecial(in[k])) out[m++] = 0x5C;
     out[m++] = in[k];
   }
+  return m;
+}
+
+// The bytes between double quotes, each double quote among them doubled.
+int QuoteCsvBytes(const std::uint8_t* in, int n, std::uint8_t* out) {
+  int m = 0;
+  out[m++] = 0x22;
+  for (int k = 0; k < n; ++k) {
+    if (in[k] == 0x22) out[m++] = 0x22;
+    out[m++] = in[k];
+  }
+  out[m++] = 0x22;
   return m;
 }
 
@@ -233,29 +262,41 @@ void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> th
   // CR becomes a space; other control bytes (a NUL inside included) go.
   std::uint8_t cleaned[kThaiSize];
   int n = 0;
-  bool special = false;
+  std::uint8_t needs = 0;
   for (int k = first; k <= last; ++k) {
     const std::uint8_t b = thai[k];
-    special |= IsSqlSpecial(b);
+    needs |= kByteNeeds[b];
     cleaned[n] = b == 0x0D ? 0x20 : b;
     n += b >= 0x20 || b == 0x0D;
   }
+  const bool special = needs & kSqlEscape;
 
-  // Every byte doubled at most, plus the A0 of TisShiftJis.
-  std::uint8_t escaped[2 * kThaiSize + 1];
+  // Csv encloses the field when what it writes holds a comma or a double
+  // quote: in ThaiFont that is the font's characters, not the Thai bytes.
+  const bool font = w.encoding == OutputEncoding::ThaiFont;
+  const bool csvQuotes = w.format == OutputFormat::Csv && (needs & (font ? kCsvQuotesInFont : kCsvQuotes));
+
+  // Every byte doubled at most, plus two quotes.
+  std::uint8_t escaped[2 * kThaiSize + 2];
   const std::uint8_t* bytes = cleaned;
   const bool sql = w.format == OutputFormat::Sql;
   if (sql && special) {
     n = w.encoding == OutputEncoding::TisShiftJis ? EscapeSqlCp932(cleaned, n, escaped)
                                                   : EscapeSqlBytes(cleaned, n, escaped);
     bytes = escaped;
+  } else if (csvQuotes && !font) {
+    n = QuoteCsvBytes(cleaned, n, escaped);
+    bytes = escaped;
   }
 
   switch (w.encoding) {
     case OutputEncoding::TisShiftJis: {
+      // The A0 belongs to the field: in Csv it goes inside the closing quote.
+      const int body = csvQuotes ? n - 1 : n;
       std::uint8_t* p = w.AppendCursor();
-      for (int k = 0; k < n; ++k) *p++ = bytes[k];
+      for (int k = 0; k < body; ++k) *p++ = bytes[k];
       *p++ = 0xA0;
+      if (csvQuotes) *p++ = 0x22;
       w.CommitAppend(p);
       break;
     }
@@ -289,15 +330,19 @@ void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> th
       break;
     }
     case OutputEncoding::ThaiFont: {
-      // Each byte adds one character at most, each escaped one two.
-      char16_t joined[2 * kThaiSize];
+      // Each byte adds one character at most, each escaped or doubled one
+      // two; then the two quotes of Csv.
+      char16_t joined[2 * kThaiSize + 2];
       std::size_t j = 0;
+      if (csvQuotes) joined[j++] = u'"';
       for (int k = 0; k < n; ++k) {
         const char c = kFontCodes[bytes[k]];
         if (c == 0) continue;
         if (sql && IsSqlSpecial(static_cast<std::uint8_t>(c))) joined[j++] = u'\\';
+        if (csvQuotes && c == '"') joined[j++] = u'"';
         joined[j++] = static_cast<char16_t>(c);
       }
+      if (csvQuotes) joined[j++] = u'"';
       WriteAsciiText(w, TextView(joined, j));
       break;
     }

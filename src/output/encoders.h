@@ -21,7 +21,9 @@ void WriteUnicodeText(OutputWriter& w, TextView text);
 // UTF-16 unit read as signed 16-bit.
 void PutUtf8(OutputWriter& w, std::int32_t codePoint);
 
-// The record's 45 Thai bytes: trimmed, cleaned, escaped for Sql, encoded.
+// The record's 45 Thai bytes: trimmed, cleaned, escaped for Sql, encoded;
+// in Csv enclosed in double quotes, its own doubled, when what it writes
+// holds a comma or a double quote.
 void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> thai);
 
 // The display-font code of each TIS-620 byte (empty for most).

@@ -193,6 +193,7 @@ TEST(ConversionRun, EmptyIndexGivesMarkAndTableDefinitionOnly) {
   ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", PathText(dir / "o.sql")), Outcome::Completed);
   std::vector<std::uint8_t> expected = Hex("EF BB BF");
   const auto definition = AsciiBytes(
+      "/*!40101 SET NAMES utf8mb4 */;\r\n/*!40101 SET SQL_MODE='' */;\r\n"
       "CREATE TABLE `thaidic` (\r\n  `Japanese` VARCHAR(255),\r\n  `Thai` VARCHAR(255)\r\n);\r\n");
   expected.insert(expected.end(), definition.begin(), definition.end());
   EXPECT_EQ(ToHex(ReadBytes(dir / "o.sql")), ToHex(expected));

@@ -12,6 +12,8 @@
 namespace ranvelt::testing {
 namespace {
 
+using namespace std::literals;
+
 using F = OutputFormat;
 using E = OutputEncoding;
 constexpr DicType kT2J = DicType::ThaiToJapanese;
@@ -81,18 +83,18 @@ const LayoutCase kLayoutCases[] = {
     {"ThaiToJapanese_Csv_TisShiftJis", kT2J, F::Csv, E::TisShiftJis, true, true, true, true, false,
      "CB C1 D2 A0 2C 8C A2 81 43 82 A2 82 CA 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 81 79 96 BC 81 "
      "7A 0D 0A "
-     "E1 C1 C7 A0 2C 82 CB 82 B1 27 2C 63 61 74 27 73 20 22 5C 22 2C 81 79 91 BC 93 AE 81 7A 81 79 8E "
-     "A9 93 AE 81 7A 0D 0A"},
+     "E1 C1 C7 A0 2C 82 CB 82 B1 27 2C 22 63 61 74 27 73 20 22 22 5C 22 22 22 2C 81 79 91 BC 93 AE 81 "
+     "7A 81 79 8E A9 93 AE 81 7A 0D 0A"},
     {"ThaiToJapanese_Csv_Utf8", kT2J, F::Csv, E::Utf8, true, true, true, true, false,
      "EF BB BF E0 B8 AB E0 B8 A1 E0 B8 B2 2C E7 8A AC EF BC 8C E3 81 84 E3 81 AC 2C 22 64 6F 67 2C 20 "
      "68 6F 75 6E 64 22 2C E3 80 90 E5 90 8D E3 80 91 0D 0A "
-     "E0 B9 81 E0 B8 A1 E0 B8 A7 2C E3 81 AD E3 81 93 27 2C 63 61 74 27 73 20 22 5C 22 2C E3 80 90 E4 "
-     "BB 96 E5 8B 95 E3 80 91 E3 80 90 E8 87 AA E5 8B 95 E3 80 91 0D 0A"},
+     "E0 B9 81 E0 B8 A1 E0 B8 A7 2C E3 81 AD E3 81 93 27 2C 22 63 61 74 27 73 20 22 22 5C 22 22 22 2C "
+     "E3 80 90 E4 BB 96 E5 8B 95 E3 80 91 E3 80 90 E8 87 AA E5 8B 95 E3 80 91 0D 0A"},
     {"ThaiToJapanese_Csv_Utf16BigEndian", kT2J, F::Csv, E::Utf16BigEndian, true, true, true, true, false,
      "FE FF 0E 2B 0E 21 0E 32 00 2C 72 AC FF 0C 30 44 30 6C 00 2C 00 22 00 64 00 6F 00 67 00 2C 00 20 "
      "00 68 00 6F 00 75 00 6E 00 64 00 22 00 2C 30 10 54 0D 30 11 00 0D 00 0A "
-     "0E 41 0E 21 0E 27 00 2C 30 6D 30 53 00 27 00 2C 00 63 00 61 00 74 00 27 00 73 00 20 00 22 00 5C "
-     "00 22 00 2C 30 10 4E D6 52 D5 30 11 30 10 81 EA 52 D5 30 11 00 0D 00 0A"},
+     "0E 41 0E 21 0E 27 00 2C 30 6D 30 53 00 27 00 2C 00 22 00 63 00 61 00 74 00 27 00 73 00 20 00 22 "
+     "00 22 00 5C 00 22 00 22 00 22 00 2C 30 10 4E D6 52 D5 30 11 30 10 81 EA 52 D5 30 11 00 0D 00 0A"},
     {"ThaiToJapanese_Tsv_TisShiftJis", kT2J, F::Tsv, E::TisShiftJis, true, true, true, true, false,
      "CB C1 D2 A0 09 8C A2 81 43 82 A2 82 CA 09 64 6F 67 2C 20 68 6F 75 6E 64 09 81 79 96 BC 81 7A 0D "
      "0A "
@@ -109,6 +111,8 @@ const LayoutCase kLayoutCases[] = {
      "0E 41 0E 21 0E 27 00 09 30 6D 30 53 00 27 00 09 00 63 00 61 00 74 00 27 00 73 00 20 00 22 00 5C "
      "00 22 00 09 30 10 4E D6 52 D5 30 11 30 10 81 EA 52 D5 30 11 00 0D 00 0A"},
     {"ThaiToJapanese_Sql_TisShiftJis", kT2J, F::Sql, E::TisShiftJis, true, true, true, true, false,
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 4E 41 4D 45 53 20 63 70 39 33 32 20 2A 2F 3B 0D 0A "
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 53 51 4C 5F 4D 4F 44 45 3D 27 27 20 2A 2F 3B 0D 0A "
      "43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
      "20 20 60 54 68 61 69 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 4A 61 70 61 6E 65 73 65 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
@@ -122,7 +126,10 @@ const LayoutCase kLayoutCases[] = {
      "C1 C7 A0 22 2C 22 82 CB 82 B1 5C 27 22 2C 22 63 61 74 5C 27 73 20 5C 22 5C 5C 5C 22 22 2C 22 81 "
      "79 91 BC 93 AE 81 7A 81 79 8E A9 93 AE 81 7A 22 29 3B 0D 0A"},
     {"ThaiToJapanese_Sql_Utf8", kT2J, F::Sql, E::Utf8, true, true, true, true, false,
-     "EF BB BF 43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
+     "EF BB BF 2F 2A 21 34 30 31 30 31 20 53 45 54 20 4E 41 4D 45 53 20 75 74 66 38 6D 62 34 20 2A 2F "
+     "3B 0D 0A "
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 53 51 4C 5F 4D 4F 44 45 3D 27 27 20 2A 2F 3B 0D 0A "
+     "43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
      "20 20 60 54 68 61 69 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 4A 61 70 61 6E 65 73 65 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 45 6E 67 6C 69 73 68 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
@@ -136,8 +143,10 @@ const LayoutCase kLayoutCases[] = {
      "5C 5C 22 22 2C 22 E3 80 90 E4 BB 96 E5 8B 95 E3 80 91 E3 80 90 E8 87 AA E5 8B 95 E3 80 91 22 29 "
      "3B 0D 0A"},
     {"ThaiToJapanese_Sql_Utf16BigEndian", kT2J, F::Sql, E::Utf16BigEndian, true, true, true, true, false,
-     "FE FF 00 43 00 52 00 45 00 41 00 54 00 45 00 20 00 54 00 41 00 42 00 4C 00 45 00 20 00 60 00 74 "
-     "00 68 00 61 00 69 00 64 00 69 00 63 00 60 00 20 00 28 00 0D 00 0A "
+     "FE FF 00 2F 00 2A 00 21 00 34 00 30 00 31 00 30 00 31 00 20 00 53 00 45 00 54 00 20 00 53 00 51 "
+     "00 4C 00 5F 00 4D 00 4F 00 44 00 45 00 3D 00 27 00 27 00 20 00 2A 00 2F 00 3B 00 0D 00 0A "
+     "00 43 00 52 00 45 00 41 00 54 00 45 00 20 00 54 00 41 00 42 00 4C 00 45 00 20 00 60 00 74 00 68 "
+     "00 61 00 69 00 64 00 69 00 63 00 60 00 20 00 28 00 0D 00 0A "
      "00 20 00 20 00 60 00 54 00 68 00 61 00 69 00 60 00 20 00 56 00 41 00 52 00 43 00 48 00 41 00 52 "
      "00 28 00 32 00 35 00 35 00 29 00 2C 00 0D 00 0A "
      "00 20 00 20 00 60 00 4A 00 61 00 70 00 61 00 6E 00 65 00 73 00 65 00 60 00 20 00 56 00 41 00 52 "
@@ -187,20 +196,21 @@ const LayoutCase kLayoutCases[] = {
      "00 67 00 2C 00 20 00 68 00 6F 00 75 00 6E 00 64 00 0D 00 0A"},
     {"JapaneseToThai_Csv_TisShiftJis", kJ2T, F::Csv, E::TisShiftJis, true, true, true, true, false,
      "82 A2 82 CA 2C CB C1 D2 A0 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 6E 2E 0D 0A "
-     "82 CB 82 B1 27 2C E1 C1 C7 A0 2C 63 61 74 27 73 20 22 5C 22 2C 76 74 2E 2C 20 76 69 2E 0D 0A "
+     "82 CB 82 B1 27 2C E1 C1 C7 A0 2C 22 63 61 74 27 73 20 22 22 5C 22 22 22 2C 22 76 74 2E 2C 20 76 "
+     "69 2E 22 0D 0A "
      "8C A2 2C CB C1 D2 A0 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 6E 2E 0D 0A"},
     {"JapaneseToThai_Csv_Utf8", kJ2T, F::Csv, E::Utf8, true, true, true, true, true,
      "EF BB BF E3 81 84 E3 81 AC 2C E0 B8 AB E0 B8 A1 E0 B8 B2 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 "
      "2C E3 80 90 E5 90 8D E3 80 91 0D 0A "
-     "E3 81 AD E3 81 93 27 2C E0 B9 81 E0 B8 A1 E0 B8 A7 2C 63 61 74 27 73 20 22 5C 22 2C E3 80 90 E4 "
-     "BB 96 E5 8B 95 E3 80 91 E3 80 90 E8 87 AA E5 8B 95 E3 80 91 0D 0A "
+     "E3 81 AD E3 81 93 27 2C E0 B9 81 E0 B8 A1 E0 B8 A7 2C 22 63 61 74 27 73 20 22 22 5C 22 22 22 2C "
+     "E3 80 90 E4 BB 96 E5 8B 95 E3 80 91 E3 80 90 E8 87 AA E5 8B 95 E3 80 91 0D 0A "
      "E7 8A AC 2C E0 B8 AB E0 B8 A1 E0 B8 B2 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C E3 80 90 E5 90 "
      "8D E3 80 91 0D 0A"},
     {"JapaneseToThai_Csv_Utf16BigEndian", kJ2T, F::Csv, E::Utf16BigEndian, true, true, true, true, true,
      "FE FF 30 44 30 6C 00 2C 0E 2B 0E 21 0E 32 00 2C 00 22 00 64 00 6F 00 67 00 2C 00 20 00 68 00 6F "
      "00 75 00 6E 00 64 00 22 00 2C 30 10 54 0D 30 11 00 0D 00 0A "
-     "30 6D 30 53 00 27 00 2C 0E 41 0E 21 0E 27 00 2C 00 63 00 61 00 74 00 27 00 73 00 20 00 22 00 5C "
-     "00 22 00 2C 30 10 4E D6 52 D5 30 11 30 10 81 EA 52 D5 30 11 00 0D 00 0A "
+     "30 6D 30 53 00 27 00 2C 0E 41 0E 21 0E 27 00 2C 00 22 00 63 00 61 00 74 00 27 00 73 00 20 00 22 "
+     "00 22 00 5C 00 22 00 22 00 22 00 2C 30 10 4E D6 52 D5 30 11 30 10 81 EA 52 D5 30 11 00 0D 00 0A "
      "72 AC 00 2C 0E 2B 0E 21 0E 32 00 2C 00 22 00 64 00 6F 00 67 00 2C 00 20 00 68 00 6F 00 75 00 6E "
      "00 64 00 22 00 2C 30 10 54 0D 30 11 00 0D 00 0A"},
     {"JapaneseToThai_Tsv_TisShiftJis", kJ2T, F::Tsv, E::TisShiftJis, true, true, true, true, false,
@@ -222,6 +232,8 @@ const LayoutCase kLayoutCases[] = {
      "72 AC 00 09 0E 2B 0E 21 0E 32 00 09 00 64 00 6F 00 67 00 2C 00 20 00 68 00 6F 00 75 00 6E 00 64 "
      "00 09 30 10 54 0D 30 11 00 0D 00 0A"},
     {"JapaneseToThai_Sql_TisShiftJis", kJ2T, F::Sql, E::TisShiftJis, true, true, true, true, false,
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 4E 41 4D 45 53 20 63 70 39 33 32 20 2A 2F 3B 0D 0A "
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 53 51 4C 5F 4D 4F 44 45 3D 27 27 20 2A 2F 3B 0D 0A "
      "43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
      "20 20 60 4A 61 70 61 6E 65 73 65 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 54 68 61 69 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
@@ -237,7 +249,10 @@ const LayoutCase kLayoutCases[] = {
      "49 4E 53 45 52 54 20 49 4E 54 4F 20 60 74 68 61 69 64 69 63 60 20 56 41 4C 55 45 53 20 28 22 8C "
      "A2 22 2C 22 CB C1 D2 A0 22 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 22 6E 2E 22 29 3B 0D 0A"},
     {"JapaneseToThai_Sql_Utf8", kJ2T, F::Sql, E::Utf8, true, true, true, true, true,
-     "EF BB BF 43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
+     "EF BB BF 2F 2A 21 34 30 31 30 31 20 53 45 54 20 4E 41 4D 45 53 20 75 74 66 38 6D 62 34 20 2A 2F "
+     "3B 0D 0A "
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 53 51 4C 5F 4D 4F 44 45 3D 27 27 20 2A 2F 3B 0D 0A "
+     "43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
      "20 20 60 4A 61 70 61 6E 65 73 65 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 54 68 61 69 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 45 6E 67 6C 69 73 68 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
@@ -254,8 +269,10 @@ const LayoutCase kLayoutCases[] = {
      "8A AC 22 2C 22 E0 B8 AB E0 B8 A1 E0 B8 B2 22 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 22 E3 80 "
      "90 E5 90 8D E3 80 91 22 29 3B 0D 0A"},
     {"JapaneseToThai_Sql_Utf16BigEndian", kJ2T, F::Sql, E::Utf16BigEndian, true, true, true, true, true,
-     "FE FF 00 43 00 52 00 45 00 41 00 54 00 45 00 20 00 54 00 41 00 42 00 4C 00 45 00 20 00 60 00 74 "
-     "00 68 00 61 00 69 00 64 00 69 00 63 00 60 00 20 00 28 00 0D 00 0A "
+     "FE FF 00 2F 00 2A 00 21 00 34 00 30 00 31 00 30 00 31 00 20 00 53 00 45 00 54 00 20 00 53 00 51 "
+     "00 4C 00 5F 00 4D 00 4F 00 44 00 45 00 3D 00 27 00 27 00 20 00 2A 00 2F 00 3B 00 0D 00 0A "
+     "00 43 00 52 00 45 00 41 00 54 00 45 00 20 00 54 00 41 00 42 00 4C 00 45 00 20 00 60 00 74 00 68 "
+     "00 61 00 69 00 64 00 69 00 63 00 60 00 20 00 28 00 0D 00 0A "
      "00 20 00 20 00 60 00 4A 00 61 00 70 00 61 00 6E 00 65 00 73 00 65 00 60 00 20 00 56 00 41 00 52 "
      "00 43 00 48 00 41 00 52 00 28 00 32 00 35 00 35 00 29 00 2C 00 0D 00 0A "
      "00 20 00 20 00 60 00 54 00 68 00 61 00 69 00 60 00 20 00 56 00 41 00 52 00 43 00 48 00 41 00 52 "
@@ -287,13 +304,16 @@ const LayoutCase kLayoutCases[] = {
      "61 74 27 73 20 22 5C 22 0D 0A"},
     {"ThaiToJapanese_Csv_TisShiftJis_Abbreviations", kT2J, F::Csv, E::TisShiftJis, true, true, true, false, true,
      "CB C1 D2 A0 2C 8C A2 81 43 82 A2 82 CA 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 6E 2E 0D 0A "
-     "E1 C1 C7 A0 2C 82 CB 82 B1 27 2C 63 61 74 27 73 20 22 5C 22 2C 76 74 2E 2C 20 76 69 2E 0D 0A"},
+     "E1 C1 C7 A0 2C 82 CB 82 B1 27 2C 22 63 61 74 27 73 20 22 22 5C 22 22 22 2C 22 76 74 2E 2C 20 76 "
+     "69 2E 22 0D 0A"},
     {"ThaiToJapanese_Csv_ThaiFont", kT2J, F::Csv, E::ThaiFont, true, true, true, true, true,
-     "73 2C 6B 2C 8C A2 81 43 82 A2 82 CA 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 81 79 96 BC 81 7A "
-     "0D 0A "
-     "63 2C 3B 2C 82 CB 82 B1 27 2C 63 61 74 27 73 20 22 5C 22 2C 81 79 91 BC 93 AE 81 7A 81 79 8E A9 "
-     "93 AE 81 7A 0D 0A"},
+     "22 73 2C 6B 22 2C 8C A2 81 43 82 A2 82 CA 2C 22 64 6F 67 2C 20 68 6F 75 6E 64 22 2C 81 79 96 BC "
+     "81 7A 0D 0A "
+     "22 63 2C 3B 22 2C 82 CB 82 B1 27 2C 22 63 61 74 27 73 20 22 22 5C 22 22 22 2C 81 79 91 BC 93 AE "
+     "81 7A 81 79 8E A9 93 AE 81 7A 0D 0A"},
     {"ThaiToJapanese_Sql_ThaiFont_Abbreviations", kT2J, F::Sql, E::ThaiFont, true, true, true, false, true,
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 4E 41 4D 45 53 20 63 70 39 33 32 20 2A 2F 3B 0D 0A "
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 53 51 4C 5F 4D 4F 44 45 3D 27 27 20 2A 2F 3B 0D 0A "
      "43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
      "20 20 60 54 68 61 69 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 4A 61 70 61 6E 65 73 65 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
@@ -307,6 +327,8 @@ const LayoutCase kLayoutCases[] = {
      "2C 3B 22 2C 22 82 CB 82 B1 5C 27 22 2C 22 63 61 74 5C 27 73 20 5C 22 5C 5C 5C 22 22 2C 22 76 74 "
      "2E 2C 20 76 69 2E 22 29 3B 0D 0A"},
     {"ThaiToJapanese_Sql_Utf8_NeitherOption_NoBom", kT2J, F::Sql, E::Utf8, false, false, false, false, true,
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 4E 41 4D 45 53 20 75 74 66 38 6D 62 34 20 2A 2F 3B 0D 0A "
+     "2F 2A 21 34 30 31 30 31 20 53 45 54 20 53 51 4C 5F 4D 4F 44 45 3D 27 27 20 2A 2F 3B 0D 0A "
      "43 52 45 41 54 45 20 54 41 42 4C 45 20 60 74 68 61 69 64 69 63 60 20 28 0D 0A "
      "20 20 60 54 68 61 69 60 20 56 41 52 43 48 41 52 28 32 35 35 29 2C 0D 0A "
      "20 20 60 4A 61 70 61 6E 65 73 65 60 20 56 41 52 43 48 41 52 28 32 35 35 29 0D 0A "
@@ -324,8 +346,10 @@ const LayoutCase kLayoutCases[] = {
      "8C A2 0D 0A "
      "28 6E 2E 29 20 73 2C 6B 20 28 45 6E 67 2E 29 20 64 6F 67 2C 20 68 6F 75 6E 64 0D 0A"},
     {"JapaneseToThai_Sql_Utf16BigEndian_NeitherOption", kJ2T, F::Sql, E::Utf16BigEndian, true, false, false, true, true,
-     "FE FF 00 43 00 52 00 45 00 41 00 54 00 45 00 20 00 54 00 41 00 42 00 4C 00 45 00 20 00 60 00 74 "
-     "00 68 00 61 00 69 00 64 00 69 00 63 00 60 00 20 00 28 00 0D 00 0A "
+     "FE FF 00 2F 00 2A 00 21 00 34 00 30 00 31 00 30 00 31 00 20 00 53 00 45 00 54 00 20 00 53 00 51 "
+     "00 4C 00 5F 00 4D 00 4F 00 44 00 45 00 3D 00 27 00 27 00 20 00 2A 00 2F 00 3B 00 0D 00 0A "
+     "00 43 00 52 00 45 00 41 00 54 00 45 00 20 00 54 00 41 00 42 00 4C 00 45 00 20 00 60 00 74 00 68 "
+     "00 61 00 69 00 64 00 69 00 63 00 60 00 20 00 28 00 0D 00 0A "
      "00 20 00 20 00 60 00 4A 00 61 00 70 00 61 00 6E 00 65 00 73 00 65 00 60 00 20 00 56 00 41 00 52 "
      "00 43 00 48 00 41 00 52 00 28 00 32 00 35 00 35 00 29 00 2C 00 0D 00 0A "
      "00 20 00 20 00 60 00 54 00 68 00 61 00 69 00 60 00 20 00 56 00 41 00 52 00 43 00 48 00 41 00 52 "
@@ -405,6 +429,19 @@ TEST(TableDefinition, ColumnsFollowDirectionAndOptions) {
             u");\r\n");
 }
 
+TEST(SqlReadingHeader, CharacterSetOfEachEncoding) {
+  constexpr TextView kMode = u"/*!40101 SET SQL_MODE='' */;\r\n";
+  const std::pair<OutputEncoding, Text> cases[] = {
+      {E::TisShiftJis, u"/*!40101 SET NAMES cp932 */;\r\n"},
+      {E::ThaiFont, u"/*!40101 SET NAMES cp932 */;\r\n"},
+      {E::Utf8, u"/*!40101 SET NAMES utf8mb4 */;\r\n"},
+      // No client reads UTF-16 as it stands: no character set to name.
+      {E::Utf16, u""},
+      {E::Utf16BigEndian, u""},
+  };
+  for (const auto& [encoding, names] : cases) EXPECT_EQ(BuildSqlReadingHeader(encoding), names + Text(kMode));
+}
+
 // Single-record cases in UTF-8 without a mark, where the file reads as text.
 struct TextCase {
   const char* name;
@@ -436,8 +473,19 @@ const TextCase kTextCases[] = {
      u8"あ\tหมา\tdog\r\nい\tหมา\tdog\r\nう\tหมา\tdog\r\n"},
     // Sql escaping of a headword.
     {"SqlHeadwordEscaped", kJ2T, F::Sql, false, false, u"い'ぬ", u"", u"",
+     u8"/*!40101 SET NAMES utf8mb4 */;\r\n/*!40101 SET SQL_MODE='' */;\r\n"
      u8"CREATE TABLE `thaidic` (\r\n  `Japanese` VARCHAR(255),\r\n  `Thai` VARCHAR(255)\r\n);\r\n"
      u8"INSERT INTO `thaidic` VALUES (\"い\\'ぬ\",\"หมา\");\r\n"},
+    // A NUL inside a value goes out as \0, also right after an escaped backslash.
+    {"SqlNulAsBackslashZero", kT2J, F::Sql, true, false, u"犬\0いぬ"sv, u"a\\\0b"sv, u"",
+     u8"/*!40101 SET NAMES utf8mb4 */;\r\n/*!40101 SET SQL_MODE='' */;\r\n"
+     u8"CREATE TABLE `thaidic` (\r\n  `Thai` VARCHAR(255),\r\n  `Japanese` VARCHAR(255),\r\n"
+     u8"  `English` VARCHAR(255)\r\n);\r\n"
+     u8"INSERT INTO `thaidic` VALUES (\"หมา\",\"犬\\0いぬ\",\"a\\\\\\0b\");\r\n"},
+    {"SqlHeadwordNulAsBackslashZero", kJ2T, F::Sql, false, false, u"い\0ぬ"sv, u"", u"",
+     u8"/*!40101 SET NAMES utf8mb4 */;\r\n/*!40101 SET SQL_MODE='' */;\r\n"
+     u8"CREATE TABLE `thaidic` (\r\n  `Japanese` VARCHAR(255),\r\n  `Thai` VARCHAR(255)\r\n);\r\n"
+     u8"INSERT INTO `thaidic` VALUES (\"い\\0ぬ\",\"หมา\");\r\n"},
 };
 
 class TextLayouts : public ::testing::TestWithParam<TextCase> {};
@@ -452,6 +500,56 @@ TEST_P(TextLayouts, SingleRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, TextLayouts, ::testing::ValuesIn(kTextCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Csv encloses every field whose written characters hold a comma, a double
+// quote, CR or LF, and doubles its quotes; Tsv writes the same fields as they
+// are. Each case is one record with English and part of speech.
+struct QuotingCase {
+  const char* name;
+  DicType direction;
+  OutputFormat format;
+  OutputEncoding encoding;
+  std::u16string_view thai, japanese, english, hinshi;
+  std::string_view expected;  // the bytes, no mark
+};
+void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
+
+const QuotingCase kQuotingCases[] = {
+    {"EveryColumnThaiToJapanese", kT2J, F::Csv, E::Utf8, u"ก\"ข", u"犬\"いぬ\"", u"refuse,say \"no\" \\ don't",
+     u"n., adj.", "\"ก\"\"ข\",\"犬\"\"いぬ\"\"\",\"refuse, say \"\"no\"\" \\ don't\",\"n., adj.\"\r\n"},
+    {"EveryColumnJapaneseToThai", kJ2T, F::Csv, E::Utf8, u"ก,ข", u"\"犬\"", u"say \"no\"", u"n., adj.",
+     "\"\"\"犬\"\"\",\"ก,ข\",\"say \"\"no\"\"\",\"n., adj.\"\r\n"},
+    // CR LF pairs are gone before; a lone LF or CR stays, inside the quotes.
+    {"LoneLineBreaks", kT2J, F::Csv, E::Utf8, u"หมา", u"上\n下\r右", u"one\ntwo", u"",
+     "หมา,\"上\n下\r右\",\"one\ntwo\",\r\n"},
+    {"LoneLineBreakInHeadword", kJ2T, F::Csv, E::Utf8, u"หมา", u"上\n下", u"dog", u"n.", "\"上\n下\",หมา,dog,n.\r\n"},
+    // ม is written as a comma and ๑ as a double quote.
+    {"ThaiFontCodes", kT2J, F::Csv, E::ThaiFont, u"มา๑", u"犬", u"dog", u"n.", "\",k\"\"\",\x8C\xA2,dog,n.\r\n"},
+    // The ASCII comma of a Thai field is not drawn by the font: nothing to enclose.
+    {"ThaiFontUndrawnComma", kT2J, F::Csv, E::ThaiFont, u"ก,", u"犬", u"dog", u"n.", "d,\x8C\xA2,dog,n.\r\n"},
+    // The A0 that ends every Thai field stays inside the quotes.
+    {"TisShiftJisA0Inside", kJ2T, F::Csv, E::TisShiftJis, u"ก,\"", u"犬", u"dog", u"n.",
+     "\x8C\xA2,\"\xA1,\"\"\xA0\",dog,n.\r\n"},
+    {"Utf16", kT2J, F::Csv, E::Utf16, u"ก,", u"犬", u"dog", u"",
+     std::string_view("\"\0\x01\x0E,\0\"\0,\0\xAC\x72,\0d\0o\0g\0,\0\r\0\n\0", 26)},
+    {"TsvUnchanged", kT2J, F::Tsv, E::ThaiFont, u"มา๑", u"犬\"いぬ\"", u"refuse,say \"no\"", u"n., adj.",
+     "\x2C\x6B\x22\t\x8C\xA2\x22\x82\xA2\x82\xCA\x22\trefuse, say \"no\"\tn., adj.\r\n"},
+};
+
+class CsvQuoting : public ::testing::TestWithParam<QuotingCase> {};
+
+TEST_P(CsvQuoting, SingleRecord) {
+  const QuotingCase& c = GetParam();
+  ConversionOptions o = Utf8Options(c.direction, c.format);
+  o.encoding = c.encoding;
+  o.includeEnglish = true;
+  o.includePartOfSpeech = true;
+  const auto db = MakeDatabase({Record(c.thai, c.japanese, c.english, c.hinshi)});
+  EXPECT_EQ(ToHex(Convert(db, o)), ToHex(std::vector<std::uint8_t>(c.expected.begin(), c.expected.end())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Quoting, CsvQuoting, ::testing::ValuesIn(kQuotingCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // More distinct part-of-speech fields than are kept parsed: every one still

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Loads the Sql output of ranvelt-convert into a private MariaDB server and
 # checks that every statement adds exactly one row and that the values come
-# back as written. The server lives in a temporary folder, listens on a
-# socket there only, and is stopped whatever happens.
+# back as written; then sql_readers.py reads the files of every encoding as
+# intended, as they must not be read, and on a strict server. The server
+# lives in a temporary folder, listens on a socket there only, and is
+# stopped whatever happens.
 #
 #   mariadb_sql_test.sh RANVELT_CONVERT RANVELT_SQL_FIXTURE
 set -euo pipefail
 
 convert=$1
 fixture=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -23,6 +26,7 @@ install_db=$(find_tool mariadb-install-db)
 server=$(find_tool mariadbd)
 client=$(find_tool mariadb)
 admin=$(find_tool mariadb-admin)
+command -v python3 >/dev/null || fail "python3 is missing"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ranvelt-sql.XXXXXX")
 socket=$work/server.sock
@@ -107,14 +111,16 @@ run_case() {
     fail "$name: the server rejected the file"
   fi
 
-  local statements rows one_row answers
+  local statements header rows one_row answers
   statements=$(grep -ac '^INSERT INTO' "$out" || true)
+  header=$(grep -ac '^/\*!40101 SET' "$out" || true)
   rows=$(wc -l <"$work/$name.expected")
   one_row=$(grep -c '^Query OK, 1 row affected' "$load" || true)
   answers=$(grep -c '^Query OK' "$load" || true)
   ((statements == rows)) || fail "$name: $statements INSERT statements for $rows expected rows"
-  # The CREATE TABLE and one statement per INSERT line, each adding one row.
-  ((answers == statements + 1 && one_row == statements)) ||
+  # The header's SET statements, the CREATE TABLE and one statement per
+  # INSERT line, each adding one row.
+  ((answers == header + 1 + statements && one_row == statements)) ||
     fail "$name: the server ran $answers statements ($one_row adding one row) for $statements INSERT lines"
 
   [[ $(sql -N -B "$db" -e "SHOW TABLES LIKE 'thaidic'") == thaidic ]] || fail "$name: the table is gone"
@@ -129,3 +135,5 @@ run_case thai-japanese-utf8 thai-japanese utf8 japanese
 run_case japanese-thai-utf8 japanese-thai utf8 english
 run_case thai-japanese-tis-sjis thai-japanese tis-sjis japanese
 run_case japanese-thai-tis-sjis japanese-thai tis-sjis japanese
+
+python3 "$here/sql_readers.py" "$convert" "$client" "$socket" "$work" || fail "the SQL readers disagree"

@@ -54,6 +54,12 @@ TEST(WriteThaiField, ByteLevelCases) {
   for (int i = 0; i < kThaiSize; ++i) escapedQuotes.insert(escapedQuotes.end(), {0x5C, 0x22});
   escapedQuotes.push_back(0xA0);
   const std::vector<std::uint8_t> koSpaceKho = Bytes({0xA1, 0x20, 0xA2});
+  // In Csv, 45 double quotes doubled between two more, the A0 inside them.
+  std::vector<std::uint8_t> csvQuotes(2 * kThaiSize + 1, 0x22);
+  csvQuotes.insert(csvQuotes.end(), {0xA0, 0x22});
+  std::vector<std::uint8_t> csvQuotesUtf16BigEndian;
+  for (int i = 0; i < 2 * kThaiSize + 2; ++i) csvQuotesUtf16BigEndian.insert(csvQuotesUtf16BigEndian.end(), {0, 0x22});
+  const std::vector<std::uint8_t> fontDigitsOne(kThaiSize, 0xF1);
 
   struct Case {
     const char* name;
@@ -102,7 +108,18 @@ TEST(WriteThaiField, ByteLevelCases) {
       {"katakana byte, double quote", Bytes({0xA1, 0x22}), Tis, Sql, Bytes({0xA1, 0x5C, 0x22, 0xA0})},
       {"lone lead last", Bytes({0xA1, 0xE4}), Tis, Sql, Bytes({0xA1, 0xE4, 0xA0})},
       {"other encodings keep the byte rule", Bytes({0xE4, 0x22}), U8, Sql, Bytes({0xE0, 0xB9, 0x84, 0x5C, 0x22})},
-      {"no escaping outside Sql", Bytes({0xE4, 0x22}), Tis, Csv, Bytes({0xE4, 0x22, 0xA0})},
+      {"no escaping outside Sql", Bytes({0xE4, 0x22}), Tis, Pdic, Bytes({0xE4, 0x22, 0xA0})},
+      // Csv encloses what it writes when that holds a comma or a double quote.
+      {"comma in Csv", Bytes({0xA1, 0x2C, 0xA2}), Tis, Csv, Bytes({0x22, 0xA1, 0x2C, 0xA2, 0xA0, 0x22})},
+      {"double quote in Csv", Bytes({0xE4, 0x22}), Tis, Csv, Bytes({0x22, 0xE4, 0x22, 0x22, 0xA0, 0x22})},
+      {"45 double quotes in Csv", quotes, Tis, Csv, csvQuotes},
+      {"45 double quotes in Csv Utf16BigEndian", quotes, U16BE, Csv, csvQuotesUtf16BigEndian},
+      {"comma in Csv Utf8", Bytes({0xA1, 0x2C}), U8, Csv, Bytes({0x22, 0xE0, 0xB8, 0x81, 0x2C, 0x22})},
+      {"double quote in Csv Utf16", Bytes({0x22, 0xA1}), U16, Csv,
+       Bytes({0x22, 0x00, 0x22, 0x00, 0x22, 0x00, 0x01, 0x0E, 0x22, 0x00})},
+      {"mo ma and digit one in Csv ThaiFont", Bytes({0xC1, 0xF1}), Font, Csv, Bytes({0x22, 0x2C, 0x22, 0x22, 0x22})},
+      {"45 digits one in Csv ThaiFont", fontDigitsOne, Font, Csv, std::vector<std::uint8_t>(2 * kThaiSize + 2, 0x22)},
+      {"ASCII comma and quote vanish in Csv ThaiFont", Bytes({0xA1, 0x2C, 0x22}), Font, Csv, Bytes({0x64})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << ", encoding " << int(c.encoding) << ", format " << int(c.format));
