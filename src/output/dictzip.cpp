@@ -8,8 +8,8 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
+
+#include "output/parallel.h"
 
 namespace ranvelt {
 namespace {
@@ -137,26 +137,16 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
     }
   };
 
-  unsigned threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, std::max<std::uint64_t>(pieceCount, 1)));
-  std::vector<std::thread> helpers;
-  for (unsigned i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(work, false);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, same result
-    }
-  }
   // Progress is asked on the caller's thread only.
-  work(true);
-  for (std::thread& t : helpers) t.join();
+  const std::uint64_t threads = std::clamp<std::uint64_t>(pieceCount, 1, ThreadCount(settings.threads));
+  RunInParallel(threads, [&](std::size_t i) { work(i == 0); });
   if (failure) std::rethrow_exception(failure);
   if (stop) return false;
 
   std::uint32_t crc = 0;
   for (std::uint64_t p = 0; p < pieceCount; ++p) {
     const std::uint64_t length = std::min(pieceInput, size - p * pieceInput);
-    crc = static_cast<std::uint32_t>(crc32_combine64(crc, pieceCrcs[p], static_cast<z_off64_t>(length)));
+    crc = static_cast<std::uint32_t>(crc32_combine(crc, pieceCrcs[p], static_cast<z_off_t>(length)));
   }
   inputSize_ = size;
   chunkLength_ = settings.chunkLength;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "output/parallel.h"
+
 namespace ranvelt {
 namespace {
 
@@ -28,9 +30,15 @@ constexpr int kStepsPerQuestion = 100000;
 SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns) : columnCount_(columns.size()) {
   if (columns.empty()) throw std::invalid_argument("the table needs a column");
   firstColumn_ = columns.front();
-  // A private database in one block of memory: the block is the file.
+  // Counting every allocation under a lock costs about a fifth of the time
+  // of the inserts. Refused, harmlessly, once SQLite is in use.
+  static const int noStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(noStatistics);
+  // A private database in one block of memory: the block is the file. One
+  // thread uses the connection, which so needs no lock of its own.
   const int rc = sqlite3_open_v2("file:ranvelt?vfs=memdb", &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   if (rc != SQLITE_OK) {
     if (db_ == nullptr) throw std::bad_alloc();
     const SqliteError error(rc, sqlite3_errmsg(db_));
@@ -41,8 +49,12 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
     // The memory database stops at 1 GiB unless told otherwise.
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max();
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
-    // Nothing to roll back to and nothing to sync: a failed build is dropped whole.
-    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; BEGIN");
+    // Nothing to roll back to and nothing to sync: a failed build is dropped
+    // whole. The index is sorted in temporary files (which SQLite removes)
+    // on several threads: in half the time of a sort in memory, and with
+    // less memory.
+    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; PRAGMA threads=" +
+         std::to_string(ThreadCount(0)) + "; BEGIN");
     std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
     std::string insert = "INSERT INTO " + QuoteName(kTable) + " VALUES (";
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -33,7 +33,10 @@ using KeepGoing = std::function<bool()>;
 
 // The table thaidic of TEXT columns, its rows in the order given, an index on
 // its first column, and the key/value table ranvelt_meta; all in one
-// transaction. Throws SqliteError, std::bad_alloc when memory runs out.
+// transaction. The index is sorted in SQLite's temporary files, in the
+// system's folder for them. A database holds up to about 1 GiB (SQLite's
+// largest block of memory is 2 GiB, and it grows its blocks by doubling).
+// Throws SqliteError, std::bad_alloc when memory runs out.
 class SqliteDatabaseWriter {
  public:
   static constexpr const char* kTable = "thaidic";

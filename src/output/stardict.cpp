@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "output/parallel.h"
+
 namespace ranvelt {
 namespace {
 
@@ -41,12 +43,32 @@ class ByteArena {
   std::size_t free_ = 0;
 };
 
+// Ordered by the first 16 folded bytes of its headword as two numbers that
+// order as the bytes do (a shorter word has zeros there, as its end sorts
+// before every byte), then by the whole headword. Between two headwords of
+// at most 16 bytes, the places of their capitals decide what the numbers
+// leave open (a capital sorts before its small letter), so that they are
+// never read.
 struct Entry {
+  static constexpr std::size_t kKeyBytes = 16;
+  std::uint64_t high, low;
   const char* head;
   const char* piece;
   std::uint32_t pieceSize;
+  // A bit per key byte from the first on: 0 for a capital.
+  std::uint16_t smallLetters;
   std::uint8_t headSize;
   std::string_view headword() const { return {head, headSize}; }
+  bool operator<(const Entry& other) const {
+    if (high != other.high) return high < other.high;
+    if (low != other.low) return low < other.low;
+    if (headSize <= kKeyBytes && other.headSize <= kKeyBytes) return smallLetters < other.smallLetters;
+    return CompareStarDictWords(headword(), other.headword()) < 0;
+  }
+  bool SameHeadword(const Entry& other) const {
+    if (high != other.high || low != other.low || smallLetters != other.smallLetters) return false;
+    return (headSize <= kKeyBytes && other.headSize <= kKeyBytes) || headword() == other.headword();
+  }
 };
 
 struct Synonym {
@@ -67,21 +89,42 @@ struct SynonymEntry {
   std::uint32_t target;
 };
 
-// The first 16 folded bytes as two numbers that order as the bytes do; a
-// shorter word has zeros there, as its end sorts before every byte.
-struct SortKey {
-  std::uint64_t high = 0, low = 0;
-  std::uint32_t index = 0;
-};
-SortKey KeyOf(std::string_view word, std::uint32_t index) {
-  SortKey k;
-  k.index = index;
-  for (std::size_t i = 0; i < 16; ++i) {
-    const std::uint64_t b = i < word.size() ? FoldAscii(static_cast<unsigned char>(word[i])) : 0;
-    std::uint64_t& half = i < 8 ? k.high : k.low;
-    half = (half << 8) | b;
+void SetKey(Entry& e) {
+  e.high = e.low = 0;
+  e.smallLetters = 0;
+  for (std::size_t i = 0; i < Entry::kKeyBytes; ++i) {
+    const auto c = i < e.headSize ? static_cast<unsigned char>(e.head[i]) : 0;
+    std::uint64_t& half = i < 8 ? e.high : e.low;
+    half = (half << 8) | FoldAscii(c);
+    e.smallLetters = static_cast<std::uint16_t>((e.smallLetters << 1) | (c >= 'A' && c <= 'Z' ? 0 : 1));
   }
-  return k;
+}
+
+// A stable sort on every core: parts sorted at once, then merged by pairs.
+void SortEntries(std::vector<Entry>& entries, unsigned threads) {
+  constexpr std::size_t kLeastPart = 1 << 14;
+  const std::size_t n = entries.size();
+  std::size_t parts = 1;
+  while (parts * 2 <= threads && n / (parts * 2) >= kLeastPart) parts *= 2;
+  std::vector<std::size_t> bounds(parts + 1);
+  for (std::size_t p = 0; p <= parts; ++p) bounds[p] = n * p / parts;
+  RunInParallel(parts, [&](std::size_t p) {
+    std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+                     entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]));
+  });
+  if (parts == 1) return;
+  std::vector<Entry> other(n);
+  Entry* from = entries.data();
+  Entry* to = other.data();
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    RunInParallel(parts / (2 * width), [&](std::size_t m) {
+      const std::size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
+                        hi = bounds[2 * width * (m + 1)];
+      std::merge(from + lo, from + mid, from + mid, from + hi, to + lo);
+    });
+    std::swap(from, to);
+  }
+  if (from != entries.data()) entries.swap(other);
 }
 
 void CheckWord(std::string_view word) {
@@ -208,8 +251,10 @@ void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
     throw std::length_error("a StarDict article holds less than 4 GiB");
   if (s.entries.size() == std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("too many StarDict entries");
-  s.entries.push_back({s.heads.Add(headword), s.pieces.Add(piece), static_cast<std::uint32_t>(piece.size()),
-                       static_cast<std::uint8_t>(headword.size())});
+  Entry e{0, 0, s.heads.Add(headword), s.pieces.Add(piece), static_cast<std::uint32_t>(piece.size()), 0,
+          static_cast<std::uint8_t>(headword.size())};
+  SetKey(e);
+  s.entries.push_back(e);
 }
 
 void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view headword) {
@@ -223,30 +268,18 @@ void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view head
 bool StarDictBuilder::Prepare(const DictzipSettings& settings, const CompressionProgress& progress) {
   State& s = *state_;
   if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
-  const std::vector<Entry>& entries = s.entries;
-  const std::size_t n = entries.size();
-
   // Equal headwords end up side by side, their pieces in the order added.
-  std::vector<std::uint32_t> order(n);
-  {
-    std::vector<SortKey> keys(n);
-    for (std::size_t i = 0; i < n; ++i) keys[i] = KeyOf(entries[i].headword(), static_cast<std::uint32_t>(i));
-    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      const int c = CompareStarDictWords(entries[a.index].headword(), entries[b.index].headword());
-      return c != 0 ? c < 0 : a.index < b.index;
-    });
-    for (std::size_t i = 0; i < n; ++i) order[i] = keys[i].index;
-  }
+  std::vector<Entry>& entries = s.entries;
+  SortEntries(entries, ThreadCount(settings.threads));
+  const std::size_t n = entries.size();
 
   // Where each piece starts in the dictionary file, in that order.
   std::vector<std::uint64_t> starts(n + 1);
   std::vector<Word> words;
   for (std::size_t i = 0; i < n; ++i) {
-    const Entry& e = entries[order[i]];
+    const Entry& e = entries[i];
     starts[i + 1] = starts[i] + e.pieceSize;
-    if (words.empty() || words.back().headword() != e.headword()) {
+    if (i == 0 || !e.SameHeadword(entries[i - 1])) {
       if (starts[i] > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the StarDict articles outgrow 32-bit offsets");
       words.push_back({e.head, static_cast<std::uint32_t>(starts[i]), 0, e.headSize});
@@ -281,7 +314,7 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
                                              starts.begin() - 1);
     std::size_t done = 0;
     while (done < out.size()) {
-      const Entry& e = entries[order[k]];
+      const Entry& e = entries[k];
       const std::uint64_t from = offset + done - starts[k];
       const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(e.pieceSize - from, out.size() - done));
       if (take != 0) std::memcpy(out.data() + done, e.piece + from, take);

@@ -200,6 +200,29 @@ TEST(StarDict, IndexIsOrderedForWordsOfEverySort) {
   }
 }
 
+// Sorted in parts on several threads and merged, the pieces of each word
+// keep the order in which they were added, and the files their bytes.
+TEST(StarDict, ThreadsChangeNothing) {
+  std::vector<std::pair<std::string, std::string>> pieces;
+  std::map<std::string, std::string> articles;
+  for (int i = 0; i < 70000; ++i) {
+    pieces.emplace_back("w" + std::to_string(i * 7 % 701), std::to_string(i) + ";");
+    articles[pieces.back().first] += pieces.back().second;
+  }
+  std::vector<Files> results;
+  for (unsigned threads : {1u, 4u}) {
+    StarDictBuilder b;
+    for (const auto& [word, piece] : pieces) b.Add(word, piece);
+    ASSERT_TRUE(b.Prepare({.threads = threads}));
+    results.push_back(WriteAll(b, {}));
+  }
+  const Files& f = results.back();
+  ASSERT_EQ(f.idx.size(), articles.size());
+  for (const IndexEntry& e : f.idx) ASSERT_EQ(f.dict.substr(e.offset, e.size), articles[e.word]) << e.word;
+  EXPECT_EQ(results[0].dict, results[1].dict);
+  EXPECT_EQ(results[0].idxSize, results[1].idxSize);
+}
+
 TEST(StarDict, RefusesWordsReadersCannotHold) {
   StarDictBuilder b;
   for (const std::string& bad : {std::string(), std::string("a\0b", 3), std::string(256, 'x')}) {
