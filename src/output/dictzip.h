@@ -21,7 +21,8 @@ inline constexpr std::uint32_t kMaxDictzipChunkLength = 58315;
 
 struct DictzipSettings {
   // The fastest level per core on dictionary articles, their size within a
-  // fifth of level 9's; level 6 takes five times as long for a sixth less.
+  // fifth of level 9's; level 6 takes three to four times as long for a
+  // sixth less.
   int level = 2;
   // 0: one per core.
   unsigned threads = 0;
