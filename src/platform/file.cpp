@@ -763,6 +763,37 @@ bool NameSameExistingFile(const fs::path& a, const fs::path& b) {
   return !ec && same;
 }
 
+Text ReasonText(std::error_code code) {
+  struct Reason {
+    std::errc condition;
+    const char16_t* text;
+  };
+  static constexpr Reason kReasons[] = {
+      {std::errc::no_such_file_or_directory, u"ファイルまたはフォルダーが見つかりません"},
+      {std::errc::permission_denied, u"アクセスが許可されていません"},
+      {std::errc::operation_not_permitted, u"操作が許可されていません"},
+      {std::errc::no_space_on_device, u"ディスクの空き領域が足りません"},
+      {std::errc::read_only_file_system, u"読み取り専用のファイルシステムです"},
+      {std::errc::filename_too_long, u"ファイル名が長すぎます"},
+      {std::errc::is_a_directory, u"通常のファイルではありません（フォルダーです）"},
+      {std::errc::io_error, u"入出力エラーが発生しました"},
+      {std::errc::illegal_byte_sequence, u"ファイル名に使えない文字が含まれています"},
+      {std::errc::not_enough_memory, u"メモリが足りません"},
+  };
+  const Text system = FromUtf8(code.message());
+  for (const Reason& r : kReasons) {
+    if (code != r.condition) continue;
+    const bool sameCode = code.default_error_condition() == std::error_condition(code.value(), std::generic_category());
+    return sameCode ? Text(r.text) : Text(r.text) + u"（" + system + u"）";
+  }
+  return system;
+}
+
+Text ReasonText(const FileError& error) {
+  const std::string own = error.ownReason();
+  return own.empty() ? ReasonText(error.code()) : FromUtf8(own);
+}
+
 Text PathText(const fs::path& path) {
 #ifdef _WIN32
   const std::wstring& native = path.native();
