@@ -12,16 +12,11 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/record_layout.h"
 #include "platform/toolkit.h"
 #include "platform/types.h"
 
 namespace ranvelt {
-
-inline constexpr int kRecordSize = 167;
-inline constexpr int kThaiOffset = 1, kThaiSize = 45;
-inline constexpr int kJapaneseOffset = 46, kJapaneseSize = 53;
-inline constexpr int kEnglishOffset = 99, kEnglishSize = 44;
-inline constexpr int kHinshiOffset = 143, kHinshiSize = 24;
 
 struct DbfHeader {
   std::uint8_t version = 0;

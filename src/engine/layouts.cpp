@@ -24,7 +24,7 @@ bool Contains(TextView text, char16_t c) { return text.find(c) != TextView::npos
 
 bool NeedsSqlEscape(TextView text) {
   for (char16_t c : text)
-    if (c == u'\\' || c == u'\'' || c == u'"' || c == u'\0') return true;
+    if (IsSqlSpecial(c) || c == u'\0') return true;
   return false;
 }
 
