@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "cli/console.h"
 #include "engine/option_rules.h"
-#include "platform/console.h"
 #include "platform/file.h"
 
 #ifndef RANVELT_VERSION
@@ -89,9 +89,6 @@ const OptionSpec* FindShort(char c) {
     if (o.shortName != 0 && o.shortName == c) return &o;
   return nullptr;
 }
-
-// Blank as the window judges a path: nothing but U+0020 blanks.
-bool IsBlank(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 
 ParseResult Error(Text message) { return {std::nullopt, std::move(message)}; }
 
@@ -208,10 +205,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (operands.size() < wanted) return Error(u"出力ファイルを指定してください");
   if (operands.size() > wanted) return Error(u"引数が多すぎます: " + Utf8Text(operands[wanted]));
 
-  if (IsBlank(operands[0])) return Error(u"入力ファイル名が空です");
+  if (IsBlank(Utf8Text(operands[0]))) return Error(u"入力ファイル名が空です");
   line.inputPath = PathFromArgument(operands[0]);
   if (wanted == 2) {
-    if (IsBlank(operands[1])) return Error(u"出力ファイル名が空です");
+    if (IsBlank(Utf8Text(operands[1]))) return Error(u"出力ファイル名が空です");
     line.outputPath = PathFromArgument(operands[1]);
   }
   return {line, {}};
