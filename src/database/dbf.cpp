@@ -62,7 +62,7 @@ DbfFieldDescriptor ParseDescriptor(const std::uint8_t* b) {
 
 Text Ascii(const std::string& s) { return Text(s.begin(), s.end()); }
 
-// Counts in messages: grouped like the caption, but 0 and negative numbers
+// Counts in messages: grouped like the summary, but 0 and negative numbers
 // stay visible.
 Text CountText(std::int64_t n) { return n > 0 ? FormatCount(n) : Ascii(std::to_string(n)); }
 

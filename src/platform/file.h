@@ -109,7 +109,7 @@ FileSystem& DefaultFileSystem();
 bool NameSameExistingFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // A path text that holds nothing but U+0020 blanks names no file, for the
-// window's boxes and the converter's operands alike; tabs and ideographic
+// path boxes and the converter's operands alike; tabs and ideographic
 // spaces count as text.
 inline bool IsBlank(TextView text) { return text.find_first_not_of(u' ') == TextView::npos; }
 
