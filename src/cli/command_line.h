@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_options.h"
 #include "platform/types.h"
 
 namespace ranvelt::cli {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/types.h"
+#include "engine/conversion_options.h"
 
 namespace ranvelt {
 
