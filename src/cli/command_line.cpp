@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/option_rules.h"
+#include "engine/option_state.h"
 #include "platform/console.h"
 #include "platform/file.h"
 
@@ -109,19 +109,20 @@ bool ParseValue(const Named<E> (&table)[N], const OptionSpec& option, std::strin
 }  // namespace
 
 ConversionOptions ToOptions(const Choices& choices) {
-  ConversionOptions o;  // the window after start-up: chkBOM and all boxes ticked
-  o.direction = choices.direction;
-  o.format = choices.format;
-  o.encoding = choices.encoding;
-  // Selecting the encoding sets chkBOM for the Unicode encodings and leaves
-  // it alone (disabled) for the others.
-  if (const auto bom = BomValueOnEncodingSelected(choices.encoding)) o.writeBom = *bom;
-  o.japanesePartOfSpeechEnabled = JapPosEnabled(choices.encoding, choices.direction);
-  if (choices.bom) o.writeBom = *choices.bom;
-  o.includeEnglish = choices.english;
-  o.includePartOfSpeech = choices.partOfSpeech;
-  o.partOfSpeechInJapanese = choices.partOfSpeechInJapanese;
-  return o;
+  OptionState state;
+  state.ChooseDirection(choices.direction);
+  state.ChooseFormat(choices.format);
+  state.SetEnglish(choices.english);
+  if (choices.partOfSpeechInJapanese) state.SetJapanesePartOfSpeech(*choices.partOfSpeechInJapanese);
+  state.SetPartOfSpeech(choices.partOfSpeech);
+  state.ChooseEncoding(choices.encoding);
+  if (choices.bom) state.SetBom(*choices.bom);
+  // What the window's user does to reach Japanese names there.
+  if (choices.partOfSpeech && choices.partOfSpeechInJapanese == true && !state.japanesePartOfSpeech().enabled) {
+    state.SetPartOfSpeech(false);
+    state.SetPartOfSpeech(true);
+  }
+  return state.Options();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

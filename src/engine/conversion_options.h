@@ -19,6 +19,8 @@ struct ConversionOptions {
   // Japanese-to-Thai layouts need it together with partOfSpeechInJapanese;
   // Thai-to-Japanese reads the value only.
   bool japanesePartOfSpeechEnabled = true;
+
+  friend bool operator==(const ConversionOptions&, const ConversionOptions&) = default;
 };
 
 }  // namespace ranvelt
