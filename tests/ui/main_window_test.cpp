@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "support/dbf_builder.h"
+#include "support/option_changes.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
@@ -44,6 +45,9 @@
 using namespace ranvelt;
 using ranvelt::testing::BuildDbf;
 using ranvelt::testing::DbfLayout;
+using ranvelt::testing::MakeOptionChange;
+using ranvelt::testing::OptionChange;
+using ranvelt::testing::RandomOptionChange;
 using ranvelt::testing::RecordSpec;
 
 namespace {
@@ -627,58 +631,33 @@ class WindowTest : public QObject {
   // make them, to an option state of its own: after each the controls show
   // that state and the window's options are its options.
   void controlsFollowTheOptionState() {
-    struct Kind {
-      const char* name;
-      int values;
-    };
-    const Kind kinds[] = {{"dir", 2}, {"fmt", 4}, {"enc", 5}, {"bom", 2}, {"eng", 2}, {"pos", 2}, {"jpos", 2}};
     std::mt19937 random(20240917);
     for (int sequence = 0; sequence < 20; ++sequence) {
       if (sequence > 0) init();
       OptionState state;
       int cautions = 0;
-      QString events;
+      QString trace;
       for (int step = 0; step < 30; ++step) {
-        const Kind& kind = kinds[random() % std::size(kinds)];
-        const int value = static_cast<int>(random() % static_cast<unsigned>(kind.values));
-        const QString name = QString::fromLatin1(kind.name);
-        events += QStringLiteral(" %1:%2").arg(name).arg(value);
-        Apply({QStringLiteral("%1:%2").arg(name).arg(value)});
+        const OptionChange change = RandomOptionChange(random);
+        const QString name = QString::fromStdString(change.Name());
+        trace += " " + name;
+        Apply({name});
+        cautions += MakeOptionChange(state, change);
 
-        const auto set = [&](const OptionBox& box, void (OptionState::*change)(bool)) {
-          if (box.enabled && box.checked != (value == 1)) (state.*change)(value == 1);
-        };
-        if (name == "dir") {
-          if (state.direction() != static_cast<DicType>(value)) cautions += state.ChooseDirection(static_cast<DicType>(value));
-        } else if (name == "fmt") {
-          if (state.format() != static_cast<OutputFormat>(value)) state.ChooseFormat(static_cast<OutputFormat>(value));
-        } else if (name == "enc") {
-          if (state.encoding() != static_cast<OutputEncoding>(value))
-            state.ChooseEncoding(static_cast<OutputEncoding>(value));
-        } else if (name == "bom") {
-          set(state.bom(), &OptionState::SetBom);
-        } else if (name == "eng") {
-          set(state.english(), &OptionState::SetEnglish);
-        } else if (name == "pos") {
-          set(state.partOfSpeech(), &OptionState::SetPartOfSpeech);
-        } else {
-          set(state.japanesePartOfSpeech(), &OptionState::SetJapanesePartOfSpeech);
-        }
-
-        const QByteArray trace = events.toUtf8();
+        const QByteArray shownTrace = trace.toUtf8();
         const auto shows = [](const QCheckBox* box, const OptionBox& expected) {
           return box->isChecked() == expected.checked && box->isEnabled() == expected.enabled;
         };
-        QVERIFY2(w_->optDicType[1]->isChecked() == (state.direction() == DicType::JapaneseToThai), trace);
-        QVERIFY2(w_->optDicType[0]->isChecked() == (state.direction() == DicType::ThaiToJapanese), trace);
-        QVERIFY2(w_->cmbFormat->currentIndex() == static_cast<int>(state.format()), trace);
-        QVERIFY2(w_->cmbEncoding->currentIndex() == static_cast<int>(state.encoding()), trace);
-        QVERIFY2(shows(w_->chkBOM, state.bom()), trace);
-        QVERIFY2(shows(w_->chkEnglish, state.english()), trace);
-        QVERIFY2(shows(w_->chkPOS, state.partOfSpeech()), trace);
-        QVERIFY2(shows(w_->chkJapPOS, state.japanesePartOfSpeech()), trace);
-        QVERIFY2(w_->CurrentOptions() == state.Options(), trace);
-        QVERIFY2(MessagesTitled(QStringLiteral("注意")) == cautions, trace);
+        QVERIFY2(w_->optDicType[1]->isChecked() == (state.direction() == DicType::JapaneseToThai), shownTrace);
+        QVERIFY2(w_->optDicType[0]->isChecked() == (state.direction() == DicType::ThaiToJapanese), shownTrace);
+        QVERIFY2(w_->cmbFormat->currentIndex() == static_cast<int>(state.format()), shownTrace);
+        QVERIFY2(w_->cmbEncoding->currentIndex() == static_cast<int>(state.encoding()), shownTrace);
+        QVERIFY2(shows(w_->chkBOM, state.bom()), shownTrace);
+        QVERIFY2(shows(w_->chkEnglish, state.english()), shownTrace);
+        QVERIFY2(shows(w_->chkPOS, state.partOfSpeech()), shownTrace);
+        QVERIFY2(shows(w_->chkJapPOS, state.japanesePartOfSpeech()), shownTrace);
+        QVERIFY2(w_->CurrentOptions() == state.Options(), shownTrace);
+        QVERIFY2(MessagesTitled(QStringLiteral("注意")) == cautions, shownTrace);
       }
     }
   }
