@@ -425,7 +425,65 @@ TEST_F(FileTest, ReadOnlyFolderHoldingAWritableTarget) {
   ::chmod(folder.c_str(), 0755);
   fs::remove_all(base, ec);
 }
+// A file that may not be written may not be replaced either, whatever
+// the folder allows: refused before any temporary file is made, by any of
+// its names. As root the test runs as another user, as root may write
+// anything.
+TEST_F(FileTest, ReadOnlyTargetIsRefused) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path() / ("ranvelt-rot-" + std::to_string(::getpid()));
+  fs::remove_all(base, ec);
+  struct Case {
+    const char* name;
+    const char* writtenTo;
+    std::function<void(const fs::path&)> alsoMake;
+  } cases[] = {
+      {"one name", "o.txt", nullptr},
+      {"two names", "o.txt", [](const fs::path& d) { fs::create_hard_link(d / "o.txt", d / "other.txt"); }},
+      {"through a link", "link", [](const fs::path& d) { fs::create_symlink("o.txt", d / "link"); }},
+  };
+  const bool asOtherUser = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = base / c.name;
+    fs::create_directories(folder);
+    ::chmod(base.c_str(), 0755);
+    Put(folder / "o.txt", kOld);
+    ASSERT_EQ(::chmod((folder / "o.txt").c_str(), 0444), 0);
+    if (c.alsoMake) c.alsoMake(folder);
+    if (asOtherUser) {
+      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown((folder / "o.txt").c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> before = Listing(folder);
+    const auto refused = [&] {
+      try {
+        auto out = files_.BeginOutput(folder / c.writtenTo);
+        WriteLikeTheWriter(out->file(), "new");
+        out->Finish(3);
+        out->Commit();
+      } catch (const FileError& e) {
+        return e.code() == std::errc::permission_denied && e.path() == folder / c.writtenTo;
+      }
+      return false;
+    };
+    if (asOtherUser) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && refused() ? 0 : 1);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      EXPECT_TRUE(refused());
+    }
+    EXPECT_EQ(Contents(folder / "o.txt"), kOld);
+    EXPECT_EQ(Listing(folder), before);
+  }
+  fs::remove_all(base, ec);
+}
 #endif
+
 
 TEST_F(FileTest, NameSameExistingFile) {
   const fs::path a = dir_ / "a.txt";
