@@ -953,6 +953,36 @@ class WindowTest : public QObject {
     QCOMPARE(cancelTexts, (QStringList{"キャンセル", "キャンセル"}));
   }
 
+  // Qt's own save dialog takes a name in a folder that does not exist: the
+  // window says so and asks again, until the folder exists.
+  void outputDialogAsksAgainForAMissingFolder() {
+    w_->fileDialogHook = nullptr;
+    QStringList names = {Path("missing/out.txt"), Path("missing/deeper/out.txt"), Path("chosen.txt")};
+    int answered = 0;
+    auto* timer = new QTimer(w_.get());
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, timer, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible() || names.isEmpty()) return;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return;
+      name->setText(names.takeFirst());
+      ++answered;
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start();
+    Click(w_->cmdCommonDialog[1]);
+    timer->stop();
+    QCOMPARE(answered, 3);
+    QCOMPARE(shown_.size(), std::size_t(2));
+    for (const Shown& s : shown_) {
+      QCOMPARE(s.text, QStringLiteral("指定されたフォルダーが存在しません。\r\nフォルダーを確認してください。"));
+      QCOMPARE(s.icon, MessageIcon::Error);
+      QCOMPARE(s.title, QStringLiteral("変換後のファイル名を指定"));
+    }
+    QCOMPARE(w_->txtFileName[1]->text(), QDir::toNativeSeparators(Path("chosen.txt")));
+  }
+
   void outputDialogProposingTheInput() {
     const QString txtDb = WriteDb("words.txt", Words(3));
     SetInput(txtDb);
