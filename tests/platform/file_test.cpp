@@ -8,11 +8,13 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -484,6 +486,44 @@ TEST_F(FileTest, ReadOnlyTargetIsRefused) {
 }
 #endif
 
+
+#ifdef __linux__
+// The descriptors open in this process, but for the one that lists them.
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr) return fds;
+  while (const dirent* e = ::readdir(listing)) {
+    if (e->d_name[0] != '.' && std::atoi(e->d_name) != ::dirfd(listing)) fds.insert(std::atoi(e->d_name));
+  }
+  ::closedir(listing);
+  return fds;
+}
+
+// Write errors of network and some local file systems show only when the
+// file is closed; a close that fails must not pass for a written file. Here
+// the descriptor is closed behind the file's back, so that its own close fails.
+TEST_F(FileTest, AFailingCloseIsReported) {
+  for (const fs::path& target : {dir_ / "o.txt", fs::path("/dev/null")}) {
+    SCOPED_TRACE(target);
+    const std::set<int> before = OpenDescriptors();
+    auto out = files_.BeginOutput(target);
+    const std::set<int> after = OpenDescriptors();
+    std::vector<int> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    WriteLikeTheWriter(out->file(), "new");
+    ASSERT_EQ(::close(added[0]), 0);
+    try {
+      out->file().Close();
+      ADD_FAILURE() << "no FileError";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.code(), std::errc::bad_file_descriptor) << e.what();
+    }
+  }
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{});
+}
+#endif
 
 TEST_F(FileTest, NameSameExistingFile) {
   const fs::path a = dir_ / "a.txt";
