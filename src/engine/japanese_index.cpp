@@ -111,16 +111,27 @@ JapaneseIndex::~JapaneseIndex() {
   for (auto& done : sorting_) done.wait();
 }
 
-const UCollator* JapaneseIndex::Collator() {
-  if (!collator_) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, CollatorCloser> c(ucol_open("ja", &status));
-    if (U_FAILURE(status) || !c) throw std::runtime_error("ICU has no Japanese collator");
-    // Secondary: letter case is ignored, as in the list box the order
-    // comes from; the sort stays stable for what compares equal.
-    ucol_setStrength(c.get(), UCOL_SECONDARY);
-    collator_ = std::move(c);
+JapaneseIndex::CollatorPtr JapaneseIndex::OpenCollator() {
+  UErrorCode status = U_ZERO_ERROR;
+  CollatorPtr c(ucol_open("ja", &status));
+  if (U_FAILURE(status) || !c) throw std::runtime_error("ICU has no Japanese collator");
+  // Secondary: letter case is ignored, as in the list box the order
+  // comes from; the sort stays stable for what compares equal.
+  ucol_setStrength(c.get(), UCOL_SECONDARY);
+  return c;
+}
+
+void JapaneseIndex::StartOpeningCollator() {
+  if (collator_ || opening_.valid()) return;
+  try {
+    opening_ = std::async(std::launch::async, &JapaneseIndex::OpenCollator);
+  } catch (const std::system_error&) {
+    // No thread to be had: Collator() opens it when it is needed.
   }
+}
+
+const UCollator* JapaneseIndex::Collator() {
+  if (!collator_) collator_ = opening_.valid() ? opening_.get() : OpenCollator();
   return collator_.get();
 }
 
@@ -130,7 +141,9 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   pages_.resize(1);
   pages_[0].Clear();
   ResetWalk();
-  const UCollator* collator = Collator();
+  // Loading the collation data takes as long as collecting thousands of
+  // headwords, which need no collator yet.
+  StartOpeningCollator();
 
   Text field;
   Text piece;
@@ -167,7 +180,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       start = comma + 1;
     }
   }
-  pages_.back().Sort(collator);
+  pages_.back().Sort(Collator());
   WaitForSorting();
   return BuildResult::Completed;
 }
