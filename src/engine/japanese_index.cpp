@@ -13,6 +13,7 @@ namespace ranvelt {
 namespace {
 
 constexpr char16_t kWideComma = u'\uFF0C';
+constexpr std::int32_t kRecordsWorthOpeningAside = 2000;
 
 bool IsTrimmed(char16_t c) { return c == u'\0' || c == u' ' || c == u'\u3000'; }
 
@@ -141,9 +142,10 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   pages_.resize(1);
   pages_[0].Clear();
   ResetWalk();
-  // Loading the collation data takes as long as collecting thousands of
-  // headwords, which need no collator yet.
-  StartOpeningCollator();
+  // Loading the collation data (about 0.4 ms) takes as long as collecting
+  // about 2,000 records, which need no collator yet; for fewer, a thread
+  // would cost more than it hides.
+  if (lastIndex >= kRecordsWorthOpeningAside) StartOpeningCollator();
 
   Text field;
   Text piece;
