@@ -104,7 +104,6 @@ TEST(Cp932, BuiltInTablesMatchIcusConverter) {
   const auto icu = DeriveCp932TablesFromIcu();
   const Cp932Tables& built = Cp932Tables::Get();
   for (int b = 0; b < 0x100; ++b) {
-    if (IsCp932LeadByte(static_cast<std::uint8_t>(b))) continue;
     ASSERT_EQ(built.Single(static_cast<std::uint8_t>(b)), icu->single[b]) << std::hex << b;
   }
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
