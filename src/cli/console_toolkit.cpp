@@ -98,7 +98,18 @@ void ConsoleToolkit::SetWindowCaption(const Text& caption) {
   if (showProgress_) DrawProgress(*progress);
 }
 
-void ConsoleToolkit::ShowMessage(const Text& text, MessageIcon, const Text&) { PrintMessage(text); }
+void ConsoleToolkit::ShowMessage(const Text& text, MessageIcon icon, const Text&) {
+  if (holdInformation_ && icon == MessageIcon::Information) {
+    held_.push_back(text);
+    return;
+  }
+  PrintMessage(text);
+}
+
+void ConsoleToolkit::PrintHeldMessages() {
+  for (const Text& text : held_) PrintMessage(text);
+  held_.clear();
+}
 
 void ConsoleToolkit::PumpEvents() {
   if (cancelTarget_ != nullptr && interrupted_ && interrupted_() != 0) *cancelTarget_ = true;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/signals.h"
 #include "platform/toolkit.h"
@@ -41,6 +42,12 @@ class ConsoleToolkit final : public ToolkitServices {
   // Ends the progress line if one is showing.
   void FinishProgress();
 
+  // For a quiet run: information messages (the count at the end) are kept
+  // back instead of printed; errors still print at once. A run that did not
+  // succeed after all prints what it kept with PrintHeldMessages.
+  void HoldInformationMessages() { holdInformation_ = true; }
+  void PrintHeldMessages();
+
   const Text& infoCaption() const { return infoCaption_; }
 
   void SetWindowCaption(const Text& caption) override;
@@ -63,6 +70,8 @@ class ConsoleToolkit final : public ToolkitServices {
   std::function<int()> interrupted_;
   bool* cancelTarget_ = nullptr;
   Text infoCaption_;
+  bool holdInformation_ = false;
+  std::vector<Text> held_;
   // The progress line on screen, if any.
   bool lineOpen_ = false;
   Text drawnPhase_;

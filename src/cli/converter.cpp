@@ -27,6 +27,7 @@ int SignalExit(int signal) { return kExitSignalBase + (signal != 0 ? signal : SI
 
 int Convert(const CommandLine& line, const Console& console) {
   ConsoleToolkit ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+  if (line.quiet) ui.HoldInformationMessages();
   const bool fromStandardInput = NamesStandardStream(line.inputPath);
   const bool toStandardOutput = line.action == Action::Convert && NamesStandardStream(line.outputPath);
 
@@ -69,6 +70,9 @@ int Convert(const CommandLine& line, const Console& console) {
       toStandardOutput ? run.RunConversionToStandardOutput(db, line.options, line.inputPath)
                        : run.RunConversion(db, line.options, line.inputPath, line.outputPath);
   ui.FinishProgress();
+  // Quiet is silent only on success: a stopped run still says what a device
+  // or pipe kept of it.
+  if (outcome != ConversionRun::Outcome::Completed) ui.PrintHeldMessages();
   switch (outcome) {
     case ConversionRun::Outcome::Completed:
       return kExitSuccess;  // the run has reported the count

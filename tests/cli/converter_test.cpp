@@ -37,6 +37,9 @@ class Interrupt : public ::testing::Test {
   int Run(std::vector<std::string> options, int pressedAtPoll, int signal = SIGINT) {
     options.push_back((dir_ / "thai.dbf").string());
     options.push_back(output().string());
+    return RunArgs(options, pressedAtPoll, signal);
+  }
+  int RunArgs(const std::vector<std::string>& options, int pressedAtPoll, int signal = SIGINT) {
     Console console;
     console.out = out_.file();
     console.err = err_.file();
@@ -99,9 +102,11 @@ TEST_F(Interrupt, WhileIndexingLeavesTheOutputAlone) {
 }
 
 TEST_F(Interrupt, NotPressedTheRunCompletes) {
-  EXPECT_EQ(Run({"-q"}, 1000), 0);
+  EXPECT_EQ(Run({}, 1000), 0);
   EXPECT_NE(ReadBytes(output()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
   EXPECT_EQ(err_.Contents(), "ranvelt-convert: 2 個のレコードを変換しました。\n");
+  EXPECT_EQ(Run({"-q"}, 1000), 0);
+  EXPECT_EQ(err_.Contents(), "ranvelt-convert: 2 個のレコードを変換しました。\n");  // nothing added
 }
 
 // Each phase draws its bar, also when it starts at the percentage that the
@@ -126,6 +131,19 @@ TEST_F(Interrupt, NotPressedOnATerminalEachPhaseIsDrawn) {
     EXPECT_EQ(Bars(err), c.bars) << err;
   }
 }
+
+#ifndef _WIN32
+// Quiet is silent on success only: a device written up to the stop still
+// gets its note.
+TEST_F(Interrupt, QuietStopOnADeviceSaysWhatStays) {
+  WriteBytes(dir_ / "big.dbf", BuildDbf(std::vector<RecordSpec>(2000, RecordSpec::FromText(u"แมว", u"猫", u"cat", u"n"))));
+  EXPECT_EQ(RunArgs({"-q", "-e", "utf16", (dir_ / "big.dbf").string(), "/dev/null"}, 10), 130);
+  EXPECT_EQ(err_.Contents(),
+            "ranvelt-convert: 出力先はファイルではないため、中止までに書き出したデータは取り消せません。\n"
+            "/dev/null\n"
+            "ranvelt-convert: 変換を中止しました。\n");
+}
+#endif
 
 }  // namespace
 }  // namespace ranvelt::cli
