@@ -364,6 +364,17 @@ TEST_F(FileTest, LongAndNonUtf8Names) {
 #endif
 }
 
+// Runs check as a user without root's rights over the test's files: as root
+// in a child process of user 65534, else here. Returns what check returned.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && check() ? 0 : 1);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // No file can be made beside the target: the finished bytes are written into
 // the target itself, from a nameless temporary file in the system's temp
 // folder. The file keeps its inode and so its names, owner and permissions;
@@ -405,18 +416,9 @@ TEST_F(FileTest, ReadOnlyFolderHoldingAWritableTarget) {
     };
     const char* savedTemp = std::getenv("TMPDIR");
     const std::string saved = savedTemp ? savedTemp : "";
-    if (asOtherUser) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && write() ? 0 : 1);
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    } else {
-      EXPECT_TRUE(write());
-      if (savedTemp) ::setenv("TMPDIR", saved.c_str(), 1);
-      else ::unsetenv("TMPDIR");
-    }
+    EXPECT_TRUE(AsOrdinaryUser(write));
+    if (savedTemp) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -469,16 +471,7 @@ TEST_F(FileTest, ReadOnlyTargetIsRefused) {
       }
       return false;
     };
-    if (asOtherUser) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && refused() ? 0 : 1);
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    } else {
-      EXPECT_TRUE(refused());
-    }
+    EXPECT_TRUE(AsOrdinaryUser(refused));
     EXPECT_EQ(Contents(folder / "o.txt"), kOld);
     EXPECT_EQ(Listing(folder), before);
   }
