@@ -1,5 +1,5 @@
-// Whatever a user of the window chooses, the converter has choices that
-// give the same bytes.
+// Whatever a user of the window chooses, the converter has a command line
+// that gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -45,22 +45,27 @@ std::string OutputBytes(const ConversionOptions& o) {
   return {bytes.begin(), bytes.end()};
 }
 
-// What the converter's user gives to get what the window shows.
-Choices ChoicesFor(const OptionState& s) {
-  Choices c;
-  c.direction = s.direction();
-  c.format = s.format();
-  c.encoding = s.encoding();
-  c.bom = s.bom().checked;
-  c.english = s.english().checked;
-  c.partOfSpeech = s.partOfSpeech().checked;
+// What the converter's user types to get what the window shows.
+std::vector<std::string> CommandLineFor(const OptionState& s) {
+  static const char* const kDirections[] = {"thai-japanese", "japanese-thai"};
+  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql"};
+  static const char* const kEncodings[] = {"tis-sjis", "utf8", "utf16", "utf16be", "thaifont"};
+  std::vector<std::string> args = {"-d", kDirections[static_cast<int>(s.direction())],
+                                   "-f", kFormats[static_cast<int>(s.format())],
+                                   "-e", kEncodings[static_cast<int>(s.encoding())]};
+  args.push_back(s.bom().checked ? "--bom" : "--no-bom");
+  if (!s.english().checked) args.push_back("--no-english");
+  if (!s.partOfSpeech().checked) args.push_back("--no-pos");
   // Japanese-to-Thai writes the names only while they can be chosen.
   const OptionBox& names = s.japanesePartOfSpeech();
-  c.partOfSpeechInJapanese = names.checked && (names.enabled || s.direction() == DicType::ThaiToJapanese);
-  return c;
+  const bool japanese = names.checked && (names.enabled || s.direction() == DicType::ThaiToJapanese);
+  args.push_back(japanese ? "--pos-japanese" : "--pos-english");
+  args.push_back("in.dbf");
+  args.push_back("out.txt");
+  return args;
 }
 
-TEST(OptionReplay, EveryWindowStateHasChoicesWithItsBytes) {
+TEST(OptionReplay, EveryWindowStateHasACommandLineWithItsBytes) {
   std::mt19937 random(20240918);
   for (int sequence = 0; sequence < 400; ++sequence) {
     OptionState state;
@@ -70,7 +75,9 @@ TEST(OptionReplay, EveryWindowStateHasChoicesWithItsBytes) {
       trace += " " + change.Name();
       testing::MakeOptionChange(state, change);
     }
-    ASSERT_EQ(OutputBytes(ToOptions(ChoicesFor(state))), OutputBytes(state.Options())) << trace;
+    const ParseResult parsed = ParseCommandLine(CommandLineFor(state));
+    ASSERT_TRUE(parsed.commandLine) << ToUtf8(parsed.error);
+    ASSERT_EQ(OutputBytes(parsed.commandLine->options), OutputBytes(state.Options())) << trace;
   }
 }
 

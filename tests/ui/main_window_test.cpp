@@ -1275,6 +1275,8 @@ class WindowTest : public QObject {
     QTest::newRow("J-T SQL UTF-16 without POS")
         << QStringList{"dir:1", "fmt:3", "enc:2", "pos:0"}
         << QStringList{"-d", "japanese-thai", "-f", "sql", "-e", "utf16", "--no-pos"};
+    QTest::newRow("J-T TIS, POS ticked again")
+        << QStringList{"dir:1", "pos:0", "pos:1"} << QStringList{"-d", "japanese-thai", "--pos-japanese"};
   }
 
   void completeRun() {
