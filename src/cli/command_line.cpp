@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/option_rules.h"
+#include "engine/option_state.h"
 #include "platform/console.h"
 #include "platform/file.h"
 
@@ -13,7 +13,22 @@
 namespace ranvelt::cli {
 namespace {
 
-enum class Id { Direction, Format, Encoding, Bom, NoBom, NoEnglish, NoPos, PosEnglish, Info, Quiet, Help, Version };
+enum class Id {
+  Direction,
+  Format,
+  Encoding,
+  Bom,
+  NoBom,
+  NoEnglish,
+  Pos,
+  NoPos,
+  PosJapanese,
+  PosEnglish,
+  Info,
+  Quiet,
+  Help,
+  Version
+};
 
 struct OptionSpec {
   std::string_view longName;
@@ -29,7 +44,9 @@ constexpr OptionSpec kOptions[] = {
     {"bom", 0, false, Id::Bom},
     {"no-bom", 0, false, Id::NoBom},
     {"no-english", 0, false, Id::NoEnglish},
+    {"pos", 0, false, Id::Pos},
     {"no-pos", 0, false, Id::NoPos},
+    {"pos-japanese", 0, false, Id::PosJapanese},
     {"pos-english", 0, false, Id::PosEnglish},
     {"info", 0, false, Id::Info},
     {"quiet", 'q', false, Id::Quiet},
@@ -181,7 +198,9 @@ class Parser {
       case Id::Bom: choices_.bom = true; break;
       case Id::NoBom: choices_.bom = false; break;
       case Id::NoEnglish: choices_.english = false; break;
+      case Id::Pos: choices_.partOfSpeech = true; break;
       case Id::NoPos: choices_.partOfSpeech = false; break;
+      case Id::PosJapanese: choices_.partOfSpeechInJapanese = true; break;
       case Id::PosEnglish: choices_.partOfSpeechInJapanese = false; break;
       case Id::Info: line_.action = Action::Info; break;
       case Id::Quiet: line_.quiet = true; break;
@@ -227,19 +246,20 @@ class Parser {
 }  // namespace
 
 ConversionOptions ToOptions(const Choices& choices) {
-  ConversionOptions o;  // the window after start-up: chkBOM and all boxes ticked
-  o.direction = choices.direction;
-  o.format = choices.format;
-  o.encoding = choices.encoding;
-  // Selecting the encoding sets chkBOM for the Unicode encodings and leaves
-  // it alone (disabled) for the others.
-  if (const auto bom = BomValueOnEncodingSelected(choices.encoding)) o.writeBom = *bom;
-  o.japanesePartOfSpeechEnabled = JapPosEnabled(choices.encoding, choices.direction);
-  if (choices.bom) o.writeBom = *choices.bom;
-  o.includeEnglish = choices.english;
-  o.includePartOfSpeech = choices.partOfSpeech;
-  o.partOfSpeechInJapanese = choices.partOfSpeechInJapanese;
-  return o;
+  OptionState state;
+  state.ChooseDirection(choices.direction);
+  state.ChooseFormat(choices.format);
+  state.SetEnglish(choices.english);
+  if (choices.partOfSpeechInJapanese) state.SetJapanesePartOfSpeech(*choices.partOfSpeechInJapanese);
+  state.SetPartOfSpeech(choices.partOfSpeech);
+  state.ChooseEncoding(choices.encoding);
+  if (choices.bom) state.SetBom(*choices.bom);
+  // What the window's user does to reach Japanese names there.
+  if (choices.partOfSpeech && choices.partOfSpeechInJapanese == true && !state.japanesePartOfSpeech().enabled) {
+    state.SetPartOfSpeech(false);
+    state.SetPartOfSpeech(true);
+  }
+  return state.Options();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) { return Parser(args).Run(); }
@@ -275,9 +295,13 @@ Text HelpText() {
          u"      --no-bom          BOM を出力しない（utf8 の既定）\n"
          u"                        tis-sjis と thaifont には BOM はありません\n"
          u"      --no-english      英語データを含めない\n"
+         u"      --pos             品詞データを含める（既定）\n"
          u"      --no-pos          品詞データを含めない\n"
+         u"      --pos-japanese    品詞を日本語で表示する（既定）\n"
+         u"                        日-タイ辞書を tis-sjis で作るときも日本語で表示する\n"
          u"      --pos-english     品詞を日本語でなく英語の略語で表示する\n"
-         u"                        （日-タイ辞書を tis-sjis で作るときは常に英語の略語です）\n"
+         u"                        （日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ\n"
+         u"                        英語の略語です）\n"
          u"      --info            データベースのファイル情報を表示して終了する\n"
          u"  -q, --quiet           変換に成功したときは何も表示しない（エラーは表示する）\n"
          u"  -h, --help            この説明を表示して終了する\n"

@@ -9,14 +9,12 @@
 #include "cli/console_toolkit.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
+#include "engine/option_state.h"
 #include "platform/file.h"
 
 namespace ranvelt::cli {
 namespace {
 
-constexpr char16_t kCautionText[] =
-    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
-    u"必ずしも正確な辞書とはならないことにご注意ください。";
 constexpr char16_t kCancelledText[] = u"変換を中止しました。";
 
 void Print(std::FILE* stream, const Text& text) {
@@ -58,7 +56,7 @@ int Convert(const CommandLine& line, const Console& console) {
     return kExitSuccess;
   }
 
-  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kCautionText);
+  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kJapaneseThaiCautionText);
 
   // A stop signal while loading: the user wants nothing written.
   if (const int signal = console.interrupted()) {

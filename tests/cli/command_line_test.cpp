@@ -103,6 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                     With([](ConversionOptions& o) { o.format = OutputFormat::Tsv; })},
         OptionsCase{"sql", {"-fsql"}, With([](ConversionOptions& o) { o.format = OutputFormat::Sql; })},
         OptionsCase{"pdic", {"-f", "csv", "-f", "pdic"}, {}},
+        // As the window's user who ticks the part of speech again.
+        OptionsCase{"pos_japanese_for_japanese_thai_tis_sjis", {"-d", "japanese-thai", "--pos-japanese"},
+                    With([](ConversionOptions& o) { o.direction = DicType::JapaneseToThai; })},
+        OptionsCase{"no_pos_wins_over_pos_japanese", {"--pos-japanese", "-d", "japanese-thai", "--no-pos"},
+                    With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.includePartOfSpeech = false;
+                      o.japanesePartOfSpeechEnabled = false;
+                    })},
+        OptionsCase{"last_pos_flag_wins", {"--no-pos", "--pos"}, {}},
+        OptionsCase{"last_names_flag_wins", {"--pos-english", "--pos-japanese", "--pos-english"},
+                    With([](ConversionOptions& o) { o.partOfSpeechInJapanese = false; })},
+        OptionsCase{"pos_japanese_is_the_default_elsewhere", {"--pos-english", "--pos-japanese"}, {}},
         // Short flags bundle; the first letter that takes a value ends the
         // word and takes its rest, or else the next argument.
         OptionsCase{"bundle_value_next", {"-qf", "csv"},
@@ -226,7 +239,7 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
 TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
-                               u"--no-english", u"--no-pos", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
+                               u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
                                u"--version", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})

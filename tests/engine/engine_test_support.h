@@ -120,6 +120,8 @@ class FailingFileSystem : public FileSystem {
   std::unique_ptr<PendingOutput> BeginStandardOutput() override { return real_.BeginStandardOutput(); }
 
   int writes = 0;
+  // When set, removing the temporary file fails too, naming this path.
+  std::filesystem::path removalFailsFor;
 
   static std::string Reason() { return std::make_error_code(std::errc::no_space_on_device).message(); }
 
@@ -148,6 +150,7 @@ class FailingFileSystem : public FileSystem {
     }
     void Abandon() override {
       if (owner_.fail_ == Fail::Remove) Throw(path_);
+      if (!owner_.removalFailsFor.empty()) Throw(owner_.removalFailsFor);
       real_->Abandon();
     }
     bool TargetTouched() const override { return real_->TargetTouched(); }
