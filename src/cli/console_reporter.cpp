@@ -92,6 +92,7 @@ void ConsoleReporter::Failed(const RunFailure& failure) { PrintMessage(FailureMe
 
 void ConsoleReporter::Finished(const RunEnd& end) {
   FinishProgress();
+  if (quiet_ && end.outcome == RunOutcome::Completed) return;
   if (const Text message = EndMessage(end); !message.empty()) PrintMessage(message);
 }
 

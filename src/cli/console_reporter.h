@@ -25,6 +25,10 @@ class ConsoleReporter final : public RunObserver {
   // progress point.
   ConsoleReporter(std::FILE* out, bool showProgress, std::function<int()> interrupted = StopSignalReceived);
 
+  // Quiet: a completed run says nothing; whatever else a run reports (a
+  // failure, what a cancel could not take back) still prints.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
   // The run whose cancelRequested an interrupt sets.
   void SetCancelTarget(bool* cancelRequested) { cancelTarget_ = cancelRequested; }
 
@@ -47,6 +51,7 @@ class ConsoleReporter final : public RunObserver {
   bool showProgress_;
   std::function<int()> interrupted_;
   bool* cancelTarget_ = nullptr;
+  bool quiet_ = false;
   // The progress line on screen, if any.
   bool lineOpen_ = false;
   Text drawnPhase_;

@@ -9,14 +9,12 @@
 #include "cli/console_reporter.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
+#include "engine/option_state.h"
 #include "platform/file.h"
 
 namespace ranvelt::cli {
 namespace {
 
-constexpr char16_t kCautionText[] =
-    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
-    u"必ずしも正確な辞書とはならないことにご注意ください。";
 constexpr char16_t kCancelledText[] = u"変換を中止しました。";
 
 void Print(std::FILE* stream, const Text& text) {
@@ -29,6 +27,7 @@ int SignalExit(int signal) { return kExitSignalBase + (signal != 0 ? signal : SI
 
 int Convert(const CommandLine& line, const Console& console) {
   ConsoleReporter ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+  ui.SetQuiet(line.quiet);
   const bool fromStandardInput = NamesStandardStream(line.inputPath);
   const bool toStandardOutput = line.action == Action::Convert && NamesStandardStream(line.outputPath);
 
@@ -59,7 +58,7 @@ int Convert(const CommandLine& line, const Console& console) {
     return kExitSuccess;
   }
 
-  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kCautionText);
+  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kJapaneseThaiCautionText);
 
   // A stop signal while loading: the user wants nothing written.
   if (const int signal = console.interrupted()) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "database/dbf.h"
+#include "engine/conversion_options.h"
 #include "engine/japanese_index.h"
 #include "engine/run_events.h"
 #include "output/output_writer.h"

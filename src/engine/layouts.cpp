@@ -132,8 +132,8 @@ std::size_t EntryLayouts::HinshiKeyHash::operator()(const HinshiKey& key) const 
 EntryLayouts::EntryLayouts(const ConversionOptions& options)
     : options_(options),
       separator_(options.format == OutputFormat::Tsv ? u'\t' : u','),
-      // Thai-to-Japanese reads only whether the Japanese names are chosen;
-      // Japanese-to-Thai also needs the choice to be open.
+      // Thai-to-Japanese reads only whether the names are chosen;
+      // Japanese-to-Thai also needs their choice enabled.
       japaneseNamesThaiJapanese_(options.partOfSpeechInJapanese),
       japaneseNamesJapaneseThai_(options.partOfSpeechInJapanese && options.japanesePartOfSpeechEnabled) {}
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "database/dbf.h"
+#include "engine/conversion_options.h"
 #include "output/output_writer.h"
 #include "platform/types.h"
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/conversion_options.h"
 #include "platform/types.h"
 
 namespace ranvelt {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionGroupBox>
@@ -34,7 +35,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/option_rules.h"
+#include "engine/option_state.h"
 #include "ui/dialog_rules.h"
 #include "ui/pictures.h"
 
@@ -55,10 +56,6 @@ constexpr char16_t kStartCaptionRunning[] = u"変換中止";
 constexpr char16_t kRunFailureTitle[] = u"変換エラー";
 constexpr char16_t kInfoCaptionEmpty[] = u"ファイル情報：";
 constexpr char16_t kLoadingCaption[] = u"ファイル情報：　データを読み込み中・・・";
-constexpr char16_t kCautionTitle[] = u"注意";
-constexpr char16_t kCautionText[] =
-    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
-    u"必ずしも正確な辞書とはならないことにご注意ください。";
 constexpr char16_t kSameNameTitle[] = u"不正な変換後のファイル名";
 constexpr char16_t kInputDialogTitle[] = u"Velmar氏作成のタイ語辞書データファイルを開く";
 constexpr char16_t kOutputDialogTitle[] = u"変換後のファイル名を指定";
@@ -296,7 +293,6 @@ void frmMain::CreateControls() {
   Label3 = new QLabel(Q(u"作成するデータ："), fraStep2);
   optDicType[0] = new QRadioButton(Q(u"タイ-日辞書"), fraStep2);
   place(optDicType[0], "optDicType0", 1680, 360, 1335, 315);
-  optDicType[0]->setChecked(true);
   optDicType[1] = new QRadioButton(Q(u"日-タイ辞書"), fraStep2);
   place(optDicType[1], "optDicType1", 3060, 360, 1335, 315);
   imgHelp = new HelpPictureLabel(fraStep2);
@@ -312,17 +308,12 @@ void frmMain::CreateControls() {
   place(cmbEncoding, "cmbEncoding", 1380, 1320, 3255, 300);
   chkBOM = new QCheckBox(Q(u"BOM（Byte Order Mark）を出力する"), fraStep2);
   place(chkBOM, "chkBOM", 1380, 1740, 3255, 315);
-  chkBOM->setChecked(true);
-  chkBOM->setEnabled(false);
   chkEnglish = new QCheckBox(Q(u"英語データを含める"), fraStep2);
   place(chkEnglish, "chkEnglish", 300, 2160, 1695, 315);
-  chkEnglish->setChecked(true);
   chkPOS = new QCheckBox(Q(u"品詞データを含める"), fraStep2);
   place(chkPOS, "chkPOS", 300, 2520, 1695, 315);
-  chkPOS->setChecked(true);
   chkJapPOS = new QCheckBox(Q(u"品詞を日本語で表示する"), fraStep2);
   place(chkJapPOS, "chkJapPOS", 2280, 2520, 2175, 315);
-  chkJapPOS->setChecked(true);
   // The Japanese-to-Thai index orders its pages itself: no hidden list box.
 
   fraStep3 = frame(u"3. 変換したデータを保存するファイル名の指定", "fraStep3", 180, 5040, 5475, 915);
@@ -426,10 +417,25 @@ void frmMain::Form_Load() {
       if (checked) optDicType_Click(i);
     });
   }
+  connect(cmbFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
+    options_.ChooseFormat(static_cast<OutputFormat>(index));
+    ShowOptions();
+  });
   connect(cmbEncoding, &QComboBox::currentIndexChanged, this, [this] { cmbEncoding_Click(); });
   connect(chkPOS, &QCheckBox::toggled, this, [this] { chkPOS_Click(); });
-  // Selecting the first encoding runs its rule.
-  cmbEncoding_Click();
+  const std::pair<QCheckBox*, void (OptionState::*)(bool)> boxes[] = {
+      {chkBOM, &OptionState::SetBom},
+      {chkEnglish, &OptionState::SetEnglish},
+      {chkJapPOS, &OptionState::SetJapanesePartOfSpeech},
+  };
+  for (const auto& [box, set] : boxes) {
+    connect(box, &QCheckBox::toggled, this, [this, set](bool checked) {
+      (options_.*set)(checked);
+      ShowOptions();
+    });
+  }
+  // The state after start-up, the first encoding's rule run.
+  ShowOptions();
 }
 
 // ---- What the window shows of the loader and the run -------------------
@@ -549,44 +555,39 @@ void frmMain::Finished(const RunEnd& end) {
 
 // ---- Option rules ------------------------------------------------------
 
-ConversionOptions frmMain::CurrentOptions() const {
-  ConversionOptions o;
-  o.direction = optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
-  o.format = static_cast<OutputFormat>(cmbFormat->currentIndex());
-  o.encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
-  o.writeBom = chkBOM->isChecked();
-  o.includeEnglish = chkEnglish->isChecked();
-  o.includePartOfSpeech = chkPOS->isChecked();
-  o.partOfSpeechInJapanese = chkJapPOS->isChecked();
-  // The box's own state, whatever its frame's.
-  o.japanesePartOfSpeechEnabled = chkJapPOS->isEnabledTo(fraStep2);
-  return o;
+void frmMain::ShowOptions() {
+  const QSignalBlocker blocked[] = {QSignalBlocker(optDicType[0]), QSignalBlocker(optDicType[1]),
+                                    QSignalBlocker(cmbFormat),     QSignalBlocker(cmbEncoding),
+                                    QSignalBlocker(chkBOM),        QSignalBlocker(chkEnglish),
+                                    QSignalBlocker(chkPOS),        QSignalBlocker(chkJapPOS)};
+  optDicType[options_.direction() == DicType::JapaneseToThai ? 1 : 0]->setChecked(true);
+  cmbFormat->setCurrentIndex(static_cast<int>(options_.format()));
+  cmbEncoding->setCurrentIndex(static_cast<int>(options_.encoding()));
+  const std::pair<QCheckBox*, OptionBox> boxes[] = {{chkBOM, options_.bom()},
+                                                    {chkEnglish, options_.english()},
+                                                    {chkPOS, options_.partOfSpeech()},
+                                                    {chkJapPOS, options_.japanesePartOfSpeech()}};
+  for (const auto& [box, state] : boxes) {
+    box->setChecked(state.checked);
+    box->setEnabled(state.enabled);
+  }
 }
 
-void frmMain::UpdateJapPosEnabled() {
-  const auto encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
-  const DicType direction = optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
-  chkJapPOS->setEnabled(JapPosEnabled(encoding, direction));
+void frmMain::chkPOS_Click() {
+  options_.SetPartOfSpeech(chkPOS->isChecked());
+  ShowOptions();
 }
-
-void frmMain::chkPOS_Click() { chkJapPOS->setEnabled(chkPOS->isChecked()); }
 
 void frmMain::cmbEncoding_Click() {
-  const auto encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
-  if (BomEnabledForEncoding(encoding)) {
-    chkBOM->setEnabled(true);
-    if (const std::optional<bool> value = BomValueOnEncodingSelected(encoding)) chkBOM->setChecked(*value);
-  } else {
-    chkBOM->setEnabled(false);
-  }
-  UpdateJapPosEnabled();
+  options_.ChooseEncoding(static_cast<OutputEncoding>(cmbEncoding->currentIndex()));
+  ShowOptions();
 }
 
 void frmMain::optDicType_Click(int index) {
-  if (index == 1) ShowMessage(kCautionText, MessageIcon::Information, kCautionTitle);
-  // Also back at Thai-to-Japanese, so that chkJapPOS, whose value that
-  // direction reads, is not left disabled from Japanese-to-Thai.
-  UpdateJapPosEnabled();
+  // The box shows before the new state does.
+  if (options_.ChooseDirection(index == 1 ? DicType::JapaneseToThai : DicType::ThaiToJapanese))
+    ShowMessage(kJapaneseThaiCautionText, MessageIcon::Information, kJapaneseThaiCautionTitle);
+  ShowOptions();
 }
 
 bool frmMain::NamesExistingFile(const QString& path) const {

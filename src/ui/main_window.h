@@ -13,6 +13,7 @@
 
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
+#include "engine/option_state.h"
 #include "engine/run_events.h"
 #include "platform/file.h"
 
@@ -64,9 +65,8 @@ class frmMain final : public QWidget, private RunObserver {
   void readDBFheader();
 
   void UpdateStartButton();
-  void UpdateJapPosEnabled();
-  // The options of a run, each read from its control.
-  ConversionOptions CurrentOptions() const;
+  // The options of a run, as the controls show them.
+  ConversionOptions CurrentOptions() const { return options_.Options(); }
 
   const DictionaryDatabase& database() const { return db_; }
   ConversionRun& run() { return run_; }
@@ -119,6 +119,8 @@ class frmMain final : public QWidget, private RunObserver {
   void optDicType_Click(int index);
   void cmbEncoding_Click();
   void chkPOS_Click();
+  // Puts the option state into the controls, running none of their rules.
+  void ShowOptions();
   void imgHelp_Click();
   void lblOrigin_Click();
   void SetOriginUnderline(bool underline);
@@ -146,6 +148,7 @@ class frmMain final : public QWidget, private RunObserver {
 
   FileSystem& fs_;
   DictionaryDatabase db_;
+  OptionState options_;
   ConversionRun run_;
   QPointer<QWidget> keptFocus_;  // while its control is disabled
   bool applicationWaitPointer_ = false;

@@ -460,6 +460,42 @@ TEST(ConversionRun, CancelWhoseRemovalFailsIsReported) {
   ExpectEnded(ui, Outcome::Failed);
 }
 
+// A temporary file that cannot be removed is named, after a cancel as after
+// a failure; the output at the path is unchanged all the same.
+TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
+  const struct {
+    const char* name;
+    FailingFileSystem::Fail fail;
+    bool cancel;
+    const char16_t* firstLine;
+    bool firstNamesTheTemporaryFile;  // else the output
+  } cases[] = {
+      {"cancel", FailingFileSystem::Fail::Nothing, true, u"中止した変換の一時ファイルを削除できませんでした。", true},
+      {"write", FailingFileSystem::Fail::Write, false, u"出力ファイルに書き込めませんでした。", false},
+      {"rename", FailingFileSystem::Fail::Rename, false, u"出力ファイルを置き換えられませんでした。", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const auto target = dir / "o.txt";
+    const auto temporary = dir / ".o.txt.ranvelt-left.tmp";
+    WriteBytes(target, AsciiBytes("old"));
+    FailingFileSystem files(c.fail);
+    files.removalFailsFor = temporary;
+    RecordingObserver ui;
+    ConversionRun run(ui, files);
+    if (c.cancel) ui.onPoint = [&] { run.cancelRequested = true; };
+    EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", target), Outcome::Failed);
+    Text expected = Text(c.firstLine) + u"\r\n" + PathText(c.firstNamesTheTemporaryFile ? temporary : target) +
+                    u"\r\n理由: " + FailingFileSystem::Reason() + u"\r\n出力先のファイルは変更されていません。";
+    if (!c.cancel) expected += u"\r\n一時ファイルを削除できませんでした: " + PathText(temporary);
+    ASSERT_EQ(ui.failures.size(), 1u);
+    EXPECT_EQ(FailureMessage(ui.failures[0]), expected);
+    EXPECT_EQ(ReadBytes(target), AsciiBytes("old"));
+    ExpectEnded(ui, Outcome::Failed);
+  }
+}
+
 // Run A is cancelled after run B, to the same path, has completed inside
 // one of A's progress points: B's output stays.
 TEST(ConversionRun, CancelledRunLeavesAnotherRunsOutput) {

@@ -120,6 +120,8 @@ class FailingFileSystem : public FileSystem {
   std::unique_ptr<PendingOutput> BeginStandardOutput() override { return real_.BeginStandardOutput(); }
 
   int writes = 0;
+  // When set, removing the temporary file fails too, naming this path.
+  std::filesystem::path removalFailsFor;
 
   // How the run's messages give the failure's reason.
   static Text Reason() { return u"ディスクの空き領域が足りません"; }
@@ -149,6 +151,7 @@ class FailingFileSystem : public FileSystem {
     }
     void Abandon() override {
       if (owner_.fail_ == Fail::Remove) Throw(path_);
+      if (!owner_.removalFailsFor.empty()) Throw(owner_.removalFailsFor);
       real_->Abandon();
     }
     bool TargetTouched() const override { return real_->TargetTouched(); }

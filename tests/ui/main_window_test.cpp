@@ -33,9 +33,11 @@
 #include <QWindow>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "support/dbf_builder.h"
+#include "support/option_changes.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
@@ -43,6 +45,9 @@
 using namespace ranvelt;
 using ranvelt::testing::BuildDbf;
 using ranvelt::testing::DbfLayout;
+using ranvelt::testing::MakeOptionChange;
+using ranvelt::testing::OptionChange;
+using ranvelt::testing::RandomOptionChange;
 using ranvelt::testing::RecordSpec;
 
 namespace {
@@ -643,6 +648,41 @@ class WindowTest : public QObject {
     QCOMPARE(static_cast<int>(o.encoding), w_->cmbEncoding->currentIndex());
   }
 
+  // Random changes made in the window and sent, as far as its user could
+  // make them, to an option state of its own: after each the controls show
+  // that state and the window's options are its options.
+  void controlsFollowTheOptionState() {
+    std::mt19937 random(20240917);
+    for (int sequence = 0; sequence < 20; ++sequence) {
+      if (sequence > 0) init();
+      OptionState state;
+      int cautions = 0;
+      QString trace;
+      for (int step = 0; step < 30; ++step) {
+        const OptionChange change = RandomOptionChange(random);
+        const QString name = QString::fromStdString(change.Name());
+        trace += " " + name;
+        Apply({name});
+        cautions += MakeOptionChange(state, change);
+
+        const QByteArray shownTrace = trace.toUtf8();
+        const auto shows = [](const QCheckBox* box, const OptionBox& expected) {
+          return box->isChecked() == expected.checked && box->isEnabled() == expected.enabled;
+        };
+        QVERIFY2(w_->optDicType[1]->isChecked() == (state.direction() == DicType::JapaneseToThai), shownTrace);
+        QVERIFY2(w_->optDicType[0]->isChecked() == (state.direction() == DicType::ThaiToJapanese), shownTrace);
+        QVERIFY2(w_->cmbFormat->currentIndex() == static_cast<int>(state.format()), shownTrace);
+        QVERIFY2(w_->cmbEncoding->currentIndex() == static_cast<int>(state.encoding()), shownTrace);
+        QVERIFY2(shows(w_->chkBOM, state.bom()), shownTrace);
+        QVERIFY2(shows(w_->chkEnglish, state.english()), shownTrace);
+        QVERIFY2(shows(w_->chkPOS, state.partOfSpeech()), shownTrace);
+        QVERIFY2(shows(w_->chkJapPOS, state.japanesePartOfSpeech()), shownTrace);
+        QVERIFY2(w_->CurrentOptions() == state.Options(), shownTrace);
+        QVERIFY2(MessagesTitled(QStringLiteral("注意")) == cautions, shownTrace);
+      }
+    }
+  }
+
   void cautionBeforeJapPosRule() {
     bool japPosEnabledDuringCaution = false;
     w_->messageHook = [&](const Text& text, MessageIcon icon, const Text& title) {
@@ -961,6 +1001,36 @@ class WindowTest : public QObject {
     QCOMPARE(cancelTexts, (QStringList{"キャンセル", "キャンセル"}));
   }
 
+  // Qt's own save dialog takes a name in a folder that does not exist: the
+  // window says so and asks again, until the folder exists.
+  void outputDialogAsksAgainForAMissingFolder() {
+    w_->fileDialogHook = nullptr;
+    QStringList names = {Path("missing/out.txt"), Path("missing/deeper/out.txt"), Path("chosen.txt")};
+    int answered = 0;
+    auto* timer = new QTimer(w_.get());
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, timer, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible() || names.isEmpty()) return;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return;
+      name->setText(names.takeFirst());
+      ++answered;
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start();
+    Click(w_->cmdCommonDialog[1]);
+    timer->stop();
+    QCOMPARE(answered, 3);
+    QCOMPARE(shown_.size(), std::size_t(2));
+    for (const Shown& s : shown_) {
+      QCOMPARE(s.text, QStringLiteral("指定されたフォルダーが存在しません。\r\nフォルダーを確認してください。"));
+      QCOMPARE(s.icon, MessageIcon::Error);
+      QCOMPARE(s.title, QStringLiteral("変換後のファイル名を指定"));
+    }
+    QCOMPARE(w_->txtFileName[1]->text(), QDir::toNativeSeparators(Path("chosen.txt")));
+  }
+
   void outputDialogProposingTheInput() {
     const QString txtDb = WriteDb("words.txt", Words(3));
     SetInput(txtDb);
@@ -1253,6 +1323,8 @@ class WindowTest : public QObject {
     QTest::newRow("J-T SQL UTF-16 without POS")
         << QStringList{"dir:1", "fmt:3", "enc:2", "pos:0"}
         << QStringList{"-d", "japanese-thai", "-f", "sql", "-e", "utf16", "--no-pos"};
+    QTest::newRow("J-T TIS, POS ticked again")
+        << QStringList{"dir:1", "pos:0", "pos:1"} << QStringList{"-d", "japanese-thai", "--pos-japanese"};
   }
 
   void completeRun() {
