@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "cli/console.h"
 #include "engine/option_state.h"
-#include "platform/console.h"
 #include "platform/file.h"
 
 #ifndef RANVELT_VERSION
@@ -115,9 +115,6 @@ std::string CharacterAt(const std::string& word, std::size_t at) {
   return word.substr(at, length);
 }
 
-// Blank as the window judges a path: nothing but U+0020 blanks.
-bool IsBlank(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
-
 ParseResult Error(Text message) { return {std::nullopt, std::move(message)}; }
 
 template <typename E, std::size_t N>
@@ -219,10 +216,10 @@ class Parser {
     if (operands_.size() < wanted) return Error(u"出力ファイルを指定してください");
     if (operands_.size() > wanted) return Error(u"引数が多すぎます: " + Utf8Text(operands_[wanted]));
 
-    if (IsBlank(operands_[0])) return Error(u"入力ファイル名が空です");
+    if (IsBlank(Utf8Text(operands_[0]))) return Error(u"入力ファイル名が空です");
     line_.inputPath = PathFromArgument(operands_[0]);
     if (wanted == 2) {
-      if (IsBlank(operands_[1])) return Error(u"出力ファイル名が空です");
+      if (IsBlank(Utf8Text(operands_[1]))) return Error(u"出力ファイル名が空です");
       line_.outputPath = PathFromArgument(operands_[1]);
     }
     return {line_, {}};

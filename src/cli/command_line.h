@@ -13,7 +13,6 @@
 namespace ranvelt::cli {
 
 inline constexpr char kProgramName[] = "ranvelt-convert";
-inline constexpr char16_t kSameFileMessage[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "cli/command_line.h"
-#include "cli/console_toolkit.h"
+#include "cli/console_reporter.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
 #include "engine/option_state.h"
@@ -26,14 +26,14 @@ void Print(std::FILE* stream, const Text& text) {
 int SignalExit(int signal) { return kExitSignalBase + (signal != 0 ? signal : SIGINT); }
 
 int Convert(const CommandLine& line, const Console& console) {
-  ConsoleToolkit ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
-  if (line.quiet) ui.HoldInformationMessages();
+  ConsoleReporter ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+  ui.SetQuiet(line.quiet);
   const bool fromStandardInput = NamesStandardStream(line.inputPath);
   const bool toStandardOutput = line.action == Action::Convert && NamesStandardStream(line.outputPath);
 
   if (line.action == Action::Convert && !fromStandardInput && !toStandardOutput &&
       NamesInputFile(line.inputPath, line.outputPath)) {
-    ui.PrintMessage(kSameFileMessage);
+    ui.PrintMessage(kSameNameMessage);
     return kExitUsage;
   }
 
@@ -46,13 +46,15 @@ int Convert(const CommandLine& line, const Console& console) {
     return kExitFailure;
   }
 
-  DictionaryDatabase db;
-  const bool loaded =
-      fromStandardInput ? ReadDatabaseFromStandardInput(ui, db) : readDBFheader(ui, line.inputPath, db);
-  if (!loaded) return kExitFailure;  // the reason is printed
+  const LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
+  if (!loaded.accepted()) {
+    ui.PrintMessage(loaded.rejection->message);
+    return kExitFailure;
+  }
+  const DictionaryDatabase& db = loaded.database;
 
   if (line.action == Action::Info) {
-    Print(console.out, DatabaseInfoCaption(db.header) + u"\n");
+    Print(console.out, DatabaseSummary(db.header) + u"\n");
     return kExitSuccess;
   }
 
@@ -70,12 +72,9 @@ int Convert(const CommandLine& line, const Console& console) {
       toStandardOutput ? run.RunConversionToStandardOutput(db, line.options, line.inputPath)
                        : run.RunConversion(db, line.options, line.inputPath, line.outputPath);
   ui.FinishProgress();
-  // Quiet is silent only on success: a stopped run still says what a device
-  // or pipe kept of it.
-  if (outcome != ConversionRun::Outcome::Completed) ui.PrintHeldMessages();
   switch (outcome) {
     case ConversionRun::Outcome::Completed:
-      return kExitSuccess;  // the run has reported the count
+      return kExitSuccess;  // the count is printed
     case ConversionRun::Outcome::Cancelled:
       ui.PrintMessage(kCancelledText);
       return SignalExit(console.interrupted());
@@ -83,7 +82,7 @@ int Convert(const CommandLine& line, const Console& console) {
       ui.PrintMessage(u"このデータベースファイルには変換できるレコードがありません。");
       return kExitFailure;
     case ConversionRun::Outcome::Failed:
-      return kExitFailure;  // the run has reported the failure
+      return kExitFailure;  // the failure is printed
   }
   return kExitFailure;
 }

@@ -65,6 +65,7 @@ class EntryLayouts {
   void WriteEnglishColumn(OutputWriter& w);
   void WriteSqlValue(OutputWriter& w, TextView opening, TextView text, bool unicode);
   void WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
+  void WritePdicEnglish(OutputWriter& w, TextView label, bool unicodeLabel);
   void WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
   void WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
   void WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);

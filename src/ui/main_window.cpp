@@ -31,10 +31,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
+#include <system_error>
+#include <utility>
 
 #include "engine/option_state.h"
-#include "output/encoders.h"
-#include "text/hinshi.h"
 #include "ui/dialog_rules.h"
 #include "ui/pictures.h"
 
@@ -49,9 +50,13 @@ namespace ranvelt {
 
 namespace {
 
+constexpr char16_t kApplicationTitle[] = u"Ranvelt";
+constexpr char16_t kStartCaptionIdle[] = u"変換開始";
+constexpr char16_t kStartCaptionRunning[] = u"変換中止";
+constexpr char16_t kRunFailureTitle[] = u"変換エラー";
 constexpr char16_t kInfoCaptionEmpty[] = u"ファイル情報：";
+constexpr char16_t kLoadingCaption[] = u"ファイル情報：　データを読み込み中・・・";
 constexpr char16_t kSameNameTitle[] = u"不正な変換後のファイル名";
-constexpr char16_t kSameNameText[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
 constexpr char16_t kInputDialogTitle[] = u"Velmar氏作成のタイ語辞書データファイルを開く";
 constexpr char16_t kOutputDialogTitle[] = u"変換後のファイル名を指定";
 constexpr char16_t kDatabaseFilter[] = u"dBase互換データベースファイル (*.dbf)";
@@ -76,7 +81,15 @@ QString Q(const char16_t* text) { return QString::fromStdU16String(text); }
 QString Q(const Text& text) { return QString::fromStdU16String(text); }
 Text T(const QString& text) { return text.toStdU16String(); }
 
-std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
+// Never throws: a text that can be no path (a lone surrogate) gives the
+// empty path, which names no file.
+std::filesystem::path PathOf(const QString& text) {
+  try {
+    return std::filesystem::path(text.toStdU16String());
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
 
 char16_t Separator() { return QDir::separator().unicode(); }
 
@@ -391,12 +404,10 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::Form_Load() {
   SetWindowCaption(kApplicationTitle);
-  (void)hinshiReplacements();
   for (const char16_t* item : kFormatItems) cmbFormat->addItem(Q(item));
   cmbFormat->setCurrentIndex(0);
   for (const char16_t* item : kEncodingItems) cmbEncoding->addItem(Q(item));
   cmbEncoding->setCurrentIndex(0);
-  (void)fontMap();
 
   connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
   for (int i = 0; i < 2; ++i) {
@@ -427,7 +438,7 @@ void frmMain::Form_Load() {
   ShowOptions();
 }
 
-// ---- Toolkit services -------------------------------------------------
+// ---- What the window shows of the loader and the run -------------------
 
 void frmMain::SetWindowCaption(const Text& caption) { setWindowTitle(Q(caption)); }
 
@@ -443,18 +454,7 @@ void frmMain::ShowMessage(const Text& text, MessageIcon icon, const Text& title)
   box.exec();
 }
 
-void frmMain::PumpEvents() { QCoreApplication::processEvents(); }
-
-void frmMain::SetWindowPointer(MousePointer pointer) {
-  if (pointer == MousePointer::Wait) {
-    setCursor(Qt::WaitCursor);
-  } else {
-    unsetCursor();
-  }
-}
-
-void frmMain::SetApplicationPointer(MousePointer pointer) {
-  const bool wait = pointer == MousePointer::Wait;
+void frmMain::SetApplicationWaitPointer(bool wait) {
   if (wait == applicationWaitPointer_) return;
   if (wait) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -470,11 +470,12 @@ void frmMain::SetWindowEnabled(bool enabled) {
   RestoreFocus();
 }
 
-void frmMain::SetFrameEnabled(StepFrame frame, bool enabled) {
-  KeepFocus(enabled);
-  QGroupBox* const frames[] = {fraStep1, fraStep2, fraStep3};
-  frames[static_cast<int>(frame)]->setEnabled(enabled);
-  RestoreFocus();
+void frmMain::SetFramesEnabled(bool enabled) {
+  for (QGroupBox* frame : {fraStep1, fraStep2, fraStep3}) {
+    KeepFocus(enabled);
+    frame->setEnabled(enabled);
+    RestoreFocus();
+  }
 }
 
 // Qt drops the focus of a control that is disabled; a keyboard user would
@@ -489,14 +490,68 @@ void frmMain::RestoreFocus() {
   keptFocus_ = nullptr;
 }
 
-void frmMain::SetStartCaption(const Text& caption) { cmdStart->setText(Q(caption)); }
-
 void frmMain::SetInfoCaption(const Text& caption) {
   lblInFileInfo->setText(Q(caption));
   lblInFileInfo->adjustSize();
 }
 
-void frmMain::ClearInputPath() { txtFileName[0]->setText(QString()); }
+void frmMain::readDBFheader() {
+  const QString input = txtFileName[0]->text();
+  if (input.isEmpty()) return;
+  SetApplicationWaitPointer(true);
+  SetWindowEnabled(false);
+  SetInfoCaption(kLoadingCaption);
+  const auto restore = [this] {
+    SetWindowEnabled(true);
+    SetApplicationWaitPointer(false);
+  };
+  try {
+    LoadResult result = LoadDatabase(PathOf(input), fs_);
+    const std::optional<DatabaseRejection> rejection = result.rejection;
+    KeepLoaded(db_, std::move(result));
+    if (rejection) {
+      ShowMessage(rejection->message, MessageIcon::Error, rejection->title);
+      // Runs the box's Change rule at once, before the window is back.
+      txtFileName[0]->setText(QString());
+    } else {
+      SetInfoCaption(DatabaseSummary(db_.header));
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void frmMain::Started(DicType) {
+  running_ = true;
+  failure_.reset();
+  SetFramesEnabled(false);
+  setCursor(Qt::WaitCursor);
+  cmdStart->setText(Q(kStartCaptionRunning));
+}
+
+void frmMain::Progress(RunPhase phase, std::int64_t percent) {
+  SetWindowCaption(PhaseText(phase) + FromUtf8(std::to_string(percent)) + u"%");
+  // The Abort click and a close request reach the run only here.
+  if (phase != RunPhase::Finishing) QCoreApplication::processEvents();
+}
+
+void frmMain::Failed(const RunFailure& failure) { failure_ = failure; }
+
+void frmMain::Finished(const RunEnd& end) {
+  // The count shows under the last progress caption, the run not yet over.
+  if (const Text message = EndMessage(end); !message.empty())
+    ShowMessage(message, MessageIcon::Information, kApplicationTitle);
+  SetFramesEnabled(true);
+  cmdStart->setText(Q(kStartCaptionIdle));
+  unsetCursor();
+  SetWindowCaption(kApplicationTitle);
+  running_ = false;
+  // A failure shows over the idle window: the run is over by then.
+  if (const std::optional<RunFailure> failure = std::exchange(failure_, std::nullopt))
+    ShowMessage(FailureMessage(*failure), MessageIcon::Error, kRunFailureTitle);
+}
 
 // ---- Option rules ------------------------------------------------------
 
@@ -556,7 +611,7 @@ void frmMain::UpdateStartButton() {
   // Another spelling of the input file counts as the same name: a run would
   // write over the database.
   if (!output.isEmpty() && (output == input || NameSameExistingFile(PathOf(input), PathOf(output)))) {
-    ShowMessage(kSameNameText, MessageIcon::Error, kSameNameTitle);
+    ShowMessage(kSameNameMessage, MessageIcon::Error, kSameNameTitle);
     ready = false;
   }
   cmdStart->setEnabled(ready);
@@ -567,7 +622,7 @@ void frmMain::txtFileName_Change(int index) {
   if (index != 0) return;
   const QString input = txtFileName[0]->text();
   if (!input.isEmpty() && NamesExistingFile(input)) {
-    readDBFheader(*this, PathOf(input), db_, fs_);
+    readDBFheader();
   } else {
     SetInfoCaption(kInfoCaptionEmpty);
   }
@@ -575,15 +630,12 @@ void frmMain::txtFileName_Change(int index) {
 
 // ---- The run -----------------------------------------------------------
 
-bool frmMain::IsRunning() const { return cmdStart->text() == Q(kStartCaptionRunning); }
-
 void frmMain::cmdStart_Click() {
   if (IsRunning()) {
     run_.cancelRequested = true;
     return;
   }
-  run_.RunConversion(db_, CurrentOptions(), PathOf(txtFileName[0]->text()),
-                     PathOf(txtFileName[1]->text()));
+  run_.RunConversion(db_, CurrentOptions(), {T(txtFileName[0]->text()), T(txtFileName[1]->text())});
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {

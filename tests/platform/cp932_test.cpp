@@ -6,14 +6,12 @@
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace ranvelt {
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {
-  std::vector<std::uint8_t> v;
-  for (int b : list) v.push_back(static_cast<std::uint8_t>(b));
-  return v;
-}
+using testing::Bytes;
 
 // Points where code page 932 differs from plain Shift-JIS: a wrong
 // converter shows at once.
@@ -37,7 +35,7 @@ TEST(Cp932, DecodesAndEncodesTheMicrosoftTable) {
       {0x82, 0xA0, u'\u3042'},  // あ
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.lead) << " " << int(c.trail));
+    SCOPED_TRACE(::testing::Message() << std::hex << int(c.lead) << " " << int(c.trail));
     const auto bytes = Bytes({c.lead, c.trail});
     EXPECT_EQ(DecodeCp932(bytes), Text(1, c.expected));
     EXPECT_EQ(Cp932CodeOf(c.expected), (c.lead << 8) | c.trail);

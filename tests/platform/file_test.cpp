@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -527,6 +528,53 @@ TEST_F(FileTest, NameSameExistingFile) {
   EXPECT_FALSE(NameSameExistingFile(dir_ / "b.txt", dir_ / "b.txt"));
   Put(dir_ / "b.txt", "x");
   EXPECT_FALSE(NameSameExistingFile(a, dir_ / "b.txt"));
+}
+
+TEST(IsBlank, OnlyAsciiSpacesAreBlank) {
+  EXPECT_TRUE(IsBlank(u""));
+  EXPECT_TRUE(IsBlank(u"   "));
+  EXPECT_FALSE(IsBlank(u"\t"));
+  EXPECT_FALSE(IsBlank(u"\u3000"));
+  EXPECT_FALSE(IsBlank(u" a "));
+}
+
+// An error of another system that it takes for "permission denied", as
+// Windows does with a file locked by another program.
+class LockingCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "locking"; }
+  std::string message(int) const override { return "used by another program"; }
+  std::error_condition default_error_condition(int) const noexcept override {
+    return std::errc::permission_denied;
+  }
+};
+
+TEST(ReasonText, CommonReasonsInJapaneseOthersAsTheSystemSaysThem) {
+  static const LockingCategory locking;
+  const auto code = [](std::errc e) { return std::make_error_code(e); };
+  const struct {
+    std::error_code code;
+    Text reason;
+  } cases[] = {
+      {code(std::errc::no_such_file_or_directory), u"ファイルまたはフォルダーが見つかりません"},
+      {code(std::errc::permission_denied), u"アクセスが許可されていません"},
+      {code(std::errc::operation_not_permitted), u"操作が許可されていません"},
+      {code(std::errc::no_space_on_device), u"ディスクの空き領域が足りません"},
+      {code(std::errc::read_only_file_system), u"読み取り専用のファイルシステムです"},
+      {code(std::errc::filename_too_long), u"ファイル名が長すぎます"},
+      {code(std::errc::is_a_directory), u"通常のファイルではありません（フォルダーです）"},
+      {code(std::errc::io_error), u"入出力エラーが発生しました"},
+      {std::error_code(ENOSPC, std::system_category()), u"ディスクの空き領域が足りません"},
+      {std::error_code(5, locking), u"アクセスが許可されていません（used by another program）"},
+      {code(std::errc::too_many_files_open), FromUtf8(code(std::errc::too_many_files_open).message())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code.message());
+    EXPECT_EQ(ReasonText(c.code), c.reason);
+    EXPECT_EQ(ReasonText(FileError("f", c.code, "failed")), c.reason);
+  }
+  EXPECT_EQ(ReasonText(FileError("f", code(std::errc::invalid_argument), "failed", "通常のファイルではありません")),
+            u"通常のファイルではありません");
 }
 
 }  // namespace

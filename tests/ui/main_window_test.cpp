@@ -56,8 +56,12 @@ struct Shown {
   QString text;
   MessageIcon icon;
   QString title;
-  QString windowTitle;  // the title bar while the box is shown
+  // The window while the box is shown.
+  QString windowTitle;
   bool windowEnabled;
+  QString startCaption = {};
+  bool framesEnabled = true;
+  Qt::CursorShape pointer = Qt::ArrowCursor;
 };
 
 QString Q(const Text& t) { return QString::fromStdU16String(t); }
@@ -97,6 +101,21 @@ std::vector<RecordSpec> Words(int count) {
   }
   return records;
 }
+
+// Hands every event of the objects it watches to a function.
+class EventWatch : public QObject {
+ public:
+  explicit EventWatch(std::function<void(QObject*, QEvent*)> look) : look_(std::move(look)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    look_(watched, event);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> look_;
+};
 
 }  // namespace
 
@@ -260,7 +279,9 @@ class WindowTest : public QObject {
     shown_.clear();
     w_ = std::make_unique<frmMain>();
     w_->messageHook = [this](const Text& text, MessageIcon icon, const Text& title) {
-      shown_.push_back({Q(text), icon, Q(title), w_->windowTitle(), w_->isEnabled()});
+      const bool frames = w_->fraStep1->isEnabled() && w_->fraStep2->isEnabled() && w_->fraStep3->isEnabled();
+      shown_.push_back({Q(text), icon, Q(title), w_->windowTitle(), w_->isEnabled(), w_->cmdStart->text(), frames,
+                        w_->cursor().shape()});
     };
     w_->fileDialogHook = [](const FileDialogRequest&) -> std::optional<QString> {
       qFatal("a file dialog opened without a test's answer");
@@ -769,17 +790,44 @@ class WindowTest : public QObject {
     layout.version = static_cast<std::uint8_t>(version);
     layout.firstFieldName.assign(firstFieldName.begin(), firstFieldName.end());
     const QString bad = WriteDb("bad.dbf", Words(3), layout);
+    // The box comes during the load, before the box is emptied.
+    QString infoAtBox, inputAtBox;
+    bool waitAtBox = false;
+    const auto record = w_->messageHook;
+    w_->messageHook = [&](const Text& text, MessageIcon icon, const Text& title) {
+      infoAtBox = w_->lblInFileInfo->text();
+      inputAtBox = w_->txtFileName[0]->text();
+      waitAtBox = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      record(text, icon, title);
+    };
     SetInput(bad);
     QCOMPARE(shown_.size(), std::size_t(1));
     QCOMPARE(shown_[0].text, message);
     QCOMPARE(shown_[0].title, QStringLiteral("不正なデータベースファイル"));
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
-    QVERIFY(!shown_[0].windowEnabled);  // shown during the load
+    QVERIFY(!shown_[0].windowEnabled);
+    QCOMPARE(infoAtBox, QStringLiteral("ファイル情報：　データを読み込み中・・・"));
+    QCOMPARE(inputAtBox, bad);
+    QVERIFY(waitAtBox);
     QVERIFY(w_->txtFileName[0]->text().isEmpty());
     QCOMPARE(w_->lblInFileInfo->text(), kInfoEmpty);
     QVERIFY(!w_->cmdStart->isEnabled());
     QVERIFY(w_->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  // Called with an empty box, the load changes nothing at all.
+  void loadWithEmptyBox() {
+    SetInput(smallDb_);
+    const QString summary = w_->lblInFileInfo->text();
+    w_->txtFileName[0]->blockSignals(true);
+    w_->txtFileName[0]->clear();
+    w_->txtFileName[0]->blockSignals(false);
+    w_->readDBFheader();
+    QCOMPARE(w_->lblInFileInfo->text(), summary);
+    QVERIFY(shown_.empty());
+    QCOMPARE(w_->database().size(), 7);
+    QVERIFY(w_->isEnabled());
   }
 
   void dialogs() {
@@ -1301,7 +1349,11 @@ class WindowTest : public QObject {
     QCOMPARE(shown_[0].text, message);
     QCOMPARE(shown_[0].icon, MessageIcon::Information);
     QCOMPARE(shown_[0].title, QStringLiteral("Ranvelt"));
+    // Under the last progress caption, the run not yet over.
     QCOMPARE(shown_[0].windowTitle, kConvertingPrefix + "100%");
+    QCOMPARE(shown_[0].startCaption, kRunning);
+    QVERIFY(!shown_[0].framesEnabled);
+    QCOMPARE(shown_[0].pointer, Qt::WaitCursor);
     QVERIFY(!titles.isEmpty());
     QVERIFY(titles.contains(kConvertingPrefix + "100%"));
     ExpectIdle();
@@ -1322,16 +1374,27 @@ class WindowTest : public QObject {
 #endif
   }
 
+  // The title during a run, and the frames disabled and enabled again in
+  // their order.
   void progressCaptions() {
     SetInput(bigDb_);
     SetOutput(Path("out.txt"));
     QStringList titles;
     connect(w_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& t) { titles << t; });
+    QStringList frames;
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+      if (event->type() != QEvent::EnabledChange) return;
+      const auto* frame = static_cast<QWidget*>(watched);
+      frames << frame->objectName() + (frame->isEnabled() ? " on" : " off");
+    });
+    for (QWidget* frame : {w_->fraStep1, w_->fraStep2, w_->fraStep3}) frame->installEventFilter(&watch);
     Click(w_->cmdStart);
     QStringList expected;
     for (const char* p : {"0%", "22%", "44%", "66%", "89%", "100%"}) expected << kConvertingPrefix + p;
     expected << QStringLiteral("Ranvelt");
     QCOMPARE(titles, expected);
+    QCOMPARE(frames, (QStringList{"fraStep1 off", "fraStep2 off", "fraStep3 off", "fraStep1 on", "fraStep2 on",
+                                  "fraStep3 on"}));
   }
 
   void abortClickDuringRun() {
@@ -1433,6 +1496,15 @@ class WindowTest : public QObject {
     Click(w_->cmdStart);
     QCOMPARE(shown_.size(), std::size_t(1));
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
+    QCOMPARE(shown_[0].title, QStringLiteral("変換エラー"));
+    QCOMPARE(shown_[0].text, "出力ファイルを書き込み用に開けませんでした。\r\n" + output +
+                                 "\r\n理由: ファイルまたはフォルダーが見つかりません\r\n"
+                                 "出力先のファイルは変更されていません。");
+    // Over the idle window: the run is over by then.
+    QCOMPARE(shown_[0].windowTitle, QStringLiteral("Ranvelt"));
+    QCOMPARE(shown_[0].startCaption, kIdle);
+    QVERIFY(shown_[0].framesEnabled);
+    QCOMPARE(shown_[0].pointer, Qt::ArrowCursor);
     QVERIFY(!QFileInfo::exists(output));
     ExpectIdle();
   }
