@@ -1,6 +1,6 @@
-// Any bytes as the chosen database file: the reader must never crash, must
-// restore the window on every path, and must keep the last accepted records
-// when it rejects a file.
+// Any bytes as the chosen database file: the loader must never crash, must
+// close the file on every path, and what a face keeps of a rejection must
+// leave the last accepted records.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "database/dbf.h"
 #include "database/memory_file_system.h"
 #include "support/dbf_builder.h"
-#include "support/recording_toolkit.h"
 
 namespace {
 
@@ -49,31 +48,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::MemoryFileSystem files;
   files.Add("previous.dbf", Previous());
   files.Add("THAIDIC.dbf", std::vector<std::uint8_t>(data, data + size));
-  testing::RecordingToolkit ui;
   DictionaryDatabase db;
-  Check(readDBFheader(ui, u"previous.dbf", db, files));
+  LoadResult previous = LoadDatabase(u"previous.dbf", files);
+  Check(previous.accepted());
+  KeepLoaded(db, std::move(previous));
   const std::vector<std::uint8_t> previousRecords(db.recordBytes().begin(), db.recordBytes().end());
 
-  ui = testing::RecordingToolkit{};
-  ui.inputPath = u"THAIDIC.dbf";
-  const bool accepted = readDBFheader(ui, ui.inputPath, db, files);
-
-  Check(ui.windowEnabled && ui.applicationPointer == MousePointer::Default);
+  LoadResult result = LoadDatabase(u"THAIDIC.dbf", files);
   Check(files.openFiles == 0);
+  const bool accepted = result.accepted();
   if (accepted) {
-    Check(ui.messages.empty() && ui.inputCleared == 0);
-    Check(db.fieldCount == 4 && db.fields.size() == 4);
+    Check(result.database.fieldCount == 4 && result.database.fields.size() == 4);
+  } else {
+    Check(!result.rejection->message.empty() && !result.rejection->title.empty());
+    Check(result.database.empty());
+  }
+  KeepLoaded(db, std::move(result));
+  if (accepted) {
     Check(db.header.recordCount > 0 && db.size() == db.header.recordCount);
     Check(static_cast<std::uint64_t>(db.header.headerLength) +
               static_cast<std::uint64_t>(db.size()) * kRecordSize <= size);
-    Check(ui.infoCaption == DatabaseInfoCaption(db.header));
   } else {
-    Check(ui.messages.size() == 1 && ui.messages[0].icon == MessageIcon::Error && !ui.messages[0].text.empty());
-    Check(ui.inputCleared == 1 && ui.inputPath.empty());
     Check(std::equal(previousRecords.begin(), previousRecords.end(), db.recordBytes().begin(),
                      db.recordBytes().end()));
   }
-  volatile std::size_t sink = TouchRecords(db) + DatabaseInfoCaption(db.header).size();
+  volatile std::size_t sink = TouchRecords(db) + DatabaseSummary(db.header).size();
   (void)sink;
   return 0;
 }

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/option_rules.h"
-#include "platform/console.h"
+#include "cli/console.h"
+#include "engine/option_state.h"
 #include "platform/file.h"
 
 #ifndef RANVELT_VERSION
@@ -13,7 +13,22 @@
 namespace ranvelt::cli {
 namespace {
 
-enum class Id { Direction, Format, Encoding, Bom, NoBom, NoEnglish, NoPos, PosEnglish, Info, Quiet, Help, Version };
+enum class Id {
+  Direction,
+  Format,
+  Encoding,
+  Bom,
+  NoBom,
+  NoEnglish,
+  Pos,
+  NoPos,
+  PosJapanese,
+  PosEnglish,
+  Info,
+  Quiet,
+  Help,
+  Version
+};
 
 struct OptionSpec {
   std::string_view longName;
@@ -29,11 +44,13 @@ constexpr OptionSpec kOptions[] = {
     {"bom", 0, false, Id::Bom},
     {"no-bom", 0, false, Id::NoBom},
     {"no-english", 0, false, Id::NoEnglish},
+    {"pos", 0, false, Id::Pos},
     {"no-pos", 0, false, Id::NoPos},
+    {"pos-japanese", 0, false, Id::PosJapanese},
     {"pos-english", 0, false, Id::PosEnglish},
     {"info", 0, false, Id::Info},
     {"quiet", 'q', false, Id::Quiet},
-    {"help", 0, false, Id::Help},
+    {"help", 'h', false, Id::Help},
     {"version", 0, false, Id::Version},
 };
 
@@ -90,8 +107,13 @@ const OptionSpec* FindShort(char c) {
   return nullptr;
 }
 
-// Blank as the window judges a path: nothing but U+0020 blanks.
-bool IsBlank(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
+// The whole UTF-8 character that starts at `at`, so that a message about an
+// unknown letter does not cut one in two.
+std::string CharacterAt(const std::string& word, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(word[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return word.substr(at, length);
+}
 
 ParseResult Error(Text message) { return {std::nullopt, std::move(message)}; }
 
@@ -106,116 +128,138 @@ bool ParseValue(const Named<E> (&table)[N], const OptionSpec& option, std::strin
   return false;
 }
 
+// One pass over the arguments in their order, in the getopt manner:
+// "--name=value", "--name value", "-f value", "-fvalue", bundled flags
+// ("-qf csv"), "--" ending the options, "-" alone an operand.
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+  ParseResult Run() {
+    for (next_ = 0; next_ < args_.size();) {
+      const std::string& arg = args_[next_++];
+      if (optionsEnded_ || arg.size() < 2 || arg[0] != '-') {
+        operands_.push_back(arg);
+      } else if (arg == "--") {
+        optionsEnded_ = true;
+      } else if (!(arg[1] == '-' ? Long(arg) : ShortGroup(arg))) {
+        return Error(std::move(error_));
+      }
+      if (done_) return {line_, {}};
+    }
+    return Operands();
+  }
+
+ private:
+  bool Long(const std::string& arg) {
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const OptionSpec* option = FindLong(name);
+    const std::string shown = "--" + name;
+    if (option == nullptr) return Fail(u"不明なオプションです: " + Utf8Text(shown));
+    if (eq != std::string::npos) {
+      if (!option->takesValue) return Fail(u"オプション " + Utf8Text(shown) + u" は値を取りません");
+      return Apply(*option, arg.substr(eq + 1));
+    }
+    return option->takesValue ? ApplyNextValue(*option, shown) : Apply(*option, {});
+  }
+
+  // Flags up to the first option that takes a value; the rest of the word,
+  // or else the next argument, is its value.
+  bool ShortGroup(const std::string& arg) {
+    for (std::size_t at = 1; at < arg.size() && !done_; ++at) {
+      const OptionSpec* option = FindShort(arg[at]);
+      if (option == nullptr) return Fail(u"不明なオプションです: -" + Utf8Text(CharacterAt(arg, at)));
+      if (!option->takesValue) {
+        Apply(*option, {});
+      } else if (at + 1 < arg.size()) {
+        return Apply(*option, arg.substr(at + 1));
+      } else {
+        return ApplyNextValue(*option, std::string("-") + arg[at]);
+      }
+    }
+    return true;
+  }
+
+  // The value is taken even when it looks like an option or an operand.
+  bool ApplyNextValue(const OptionSpec& option, const std::string& shown) {
+    if (next_ >= args_.size()) return Fail(u"オプション " + Utf8Text(shown) + u" には値が必要です");
+    return Apply(option, args_[next_++]);
+  }
+
+  bool Apply(const OptionSpec& option, std::string_view value) {
+    switch (option.id) {
+      case Id::Direction: return ParseValue(kDirections, option, value, choices_.direction, error_);
+      case Id::Format: return ParseValue(kFormats, option, value, choices_.format, error_);
+      case Id::Encoding: return ParseValue(kEncodings, option, value, choices_.encoding, error_);
+      case Id::Bom: choices_.bom = true; break;
+      case Id::NoBom: choices_.bom = false; break;
+      case Id::NoEnglish: choices_.english = false; break;
+      case Id::Pos: choices_.partOfSpeech = true; break;
+      case Id::NoPos: choices_.partOfSpeech = false; break;
+      case Id::PosJapanese: choices_.partOfSpeechInJapanese = true; break;
+      case Id::PosEnglish: choices_.partOfSpeechInJapanese = false; break;
+      case Id::Info: line_.action = Action::Info; break;
+      case Id::Quiet: line_.quiet = true; break;
+      // Whatever follows, even a fault, no longer counts.
+      case Id::Help: line_.action = Action::Help; done_ = true; break;
+      case Id::Version: line_.action = Action::Version; done_ = true; break;
+    }
+    return true;
+  }
+
+  ParseResult Operands() {
+    line_.options = ToOptions(choices_);
+    const std::size_t wanted = line_.action == Action::Info ? 1 : 2;
+    if (operands_.empty())
+      return Error(wanted == 1 ? u"入力ファイルを指定してください" : u"入力ファイルと出力ファイルを指定してください");
+    if (operands_.size() < wanted) return Error(u"出力ファイルを指定してください");
+    if (operands_.size() > wanted) return Error(u"引数が多すぎます: " + Utf8Text(operands_[wanted]));
+
+    if (IsBlank(Utf8Text(operands_[0]))) return Error(u"入力ファイル名が空です");
+    line_.inputPath = PathFromArgument(operands_[0]);
+    if (wanted == 2) {
+      if (IsBlank(Utf8Text(operands_[1]))) return Error(u"出力ファイル名が空です");
+      line_.outputPath = PathFromArgument(operands_[1]);
+    }
+    return {line_, {}};
+  }
+
+  bool Fail(Text message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  const std::vector<std::string>& args_;
+  std::size_t next_ = 0;
+  bool optionsEnded_ = false;
+  bool done_ = false;
+  CommandLine line_;
+  Choices choices_;
+  std::vector<std::string> operands_;
+  Text error_;
+};
+
 }  // namespace
 
 ConversionOptions ToOptions(const Choices& choices) {
-  ConversionOptions o;  // the window after start-up: chkBOM and all boxes ticked
-  o.direction = choices.direction;
-  o.format = choices.format;
-  o.encoding = choices.encoding;
-  // Selecting the encoding sets chkBOM for the Unicode encodings and leaves
-  // it alone (disabled) for the others.
-  if (const auto bom = BomValueOnEncodingSelected(choices.encoding)) o.writeBom = *bom;
-  o.japanesePartOfSpeechEnabled = JapPosEnabled(choices.encoding, choices.direction);
-  if (choices.bom) o.writeBom = *choices.bom;
-  o.includeEnglish = choices.english;
-  o.includePartOfSpeech = choices.partOfSpeech;
-  o.partOfSpeechInJapanese = choices.partOfSpeechInJapanese;
-  return o;
+  OptionState state;
+  state.ChooseDirection(choices.direction);
+  state.ChooseFormat(choices.format);
+  state.SetEnglish(choices.english);
+  if (choices.partOfSpeechInJapanese) state.SetJapanesePartOfSpeech(*choices.partOfSpeechInJapanese);
+  state.SetPartOfSpeech(choices.partOfSpeech);
+  state.ChooseEncoding(choices.encoding);
+  if (choices.bom) state.SetBom(*choices.bom);
+  // What the window's user does to reach Japanese names there.
+  if (choices.partOfSpeech && choices.partOfSpeechInJapanese == true && !state.japanesePartOfSpeech().enabled) {
+    state.SetPartOfSpeech(false);
+    state.SetPartOfSpeech(true);
+  }
+  return state.Options();
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLine line;
-  Choices choices;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back(arg);  // "-" alone is a file name too
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-
-    const OptionSpec* option = nullptr;
-    std::optional<std::string> attached;
-    std::string shownName;  // as the user wrote it, for messages
-    if (arg[1] == '-') {
-      const std::size_t eq = arg.find('=');
-      const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      if (eq != std::string::npos) attached = arg.substr(eq + 1);
-      shownName = "--" + name;
-      option = FindLong(name);
-    } else {
-      shownName = arg.substr(0, 2);
-      option = FindShort(arg[1]);
-      if (arg.size() > 2) {
-        // "-dVALUE" for the options with a value; "-qx" is nothing we know.
-        if (option != nullptr && !option->takesValue) {
-          option = nullptr;
-          shownName = arg;
-        } else {
-          attached = arg.substr(2);
-        }
-      }
-    }
-    if (option == nullptr) return Error(u"不明なオプションです: " + Utf8Text(shownName));
-
-    std::string value;
-    if (option->takesValue) {
-      if (attached) {
-        value = *attached;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return Error(u"オプション " + Utf8Text(shownName) + u" には値が必要です");
-      }
-    } else if (attached) {
-      return Error(u"オプション " + Utf8Text(shownName) + u" は値を取りません");
-    }
-
-    Text error;
-    switch (option->id) {
-      case Id::Direction:
-        if (!ParseValue(kDirections, *option, value, choices.direction, error)) return Error(error);
-        break;
-      case Id::Format:
-        if (!ParseValue(kFormats, *option, value, choices.format, error)) return Error(error);
-        break;
-      case Id::Encoding:
-        if (!ParseValue(kEncodings, *option, value, choices.encoding, error)) return Error(error);
-        break;
-      case Id::Bom: choices.bom = true; break;
-      case Id::NoBom: choices.bom = false; break;
-      case Id::NoEnglish: choices.english = false; break;
-      case Id::NoPos: choices.partOfSpeech = false; break;
-      case Id::PosEnglish: choices.partOfSpeechInJapanese = false; break;
-      case Id::Info: line.action = Action::Info; break;
-      case Id::Quiet: line.quiet = true; break;
-      case Id::Help: line.action = Action::Help; return {line, {}};
-      case Id::Version: line.action = Action::Version; return {line, {}};
-    }
-  }
-
-  line.options = ToOptions(choices);
-  const std::size_t wanted = line.action == Action::Info ? 1 : 2;
-  if (operands.empty())
-    return Error(wanted == 1 ? u"入力ファイルを指定してください" : u"入力ファイルと出力ファイルを指定してください");
-  if (operands.size() < wanted) return Error(u"出力ファイルを指定してください");
-  if (operands.size() > wanted) return Error(u"引数が多すぎます: " + Utf8Text(operands[wanted]));
-
-  if (IsBlank(operands[0])) return Error(u"入力ファイル名が空です");
-  line.inputPath = PathFromArgument(operands[0]);
-  if (wanted == 2) {
-    if (IsBlank(operands[1])) return Error(u"出力ファイル名が空です");
-    line.outputPath = PathFromArgument(operands[1]);
-  }
-  return {line, {}};
-}
+ParseResult ParseCommandLine(const std::vector<std::string>& args) { return Parser(args).Run(); }
 
 bool NamesStandardStream(const std::filesystem::path& path) { return path == std::filesystem::path("-"); }
 
@@ -248,15 +292,20 @@ Text HelpText() {
          u"      --no-bom          BOM を出力しない（utf8 の既定）\n"
          u"                        tis-sjis と thaifont には BOM はありません\n"
          u"      --no-english      英語データを含めない\n"
+         u"      --pos             品詞データを含める（既定）\n"
          u"      --no-pos          品詞データを含めない\n"
+         u"      --pos-japanese    品詞を日本語で表示する（既定）\n"
+         u"                        日-タイ辞書を tis-sjis で作るときも日本語で表示する\n"
          u"      --pos-english     品詞を日本語でなく英語の略語で表示する\n"
-         u"                        （日-タイ辞書を tis-sjis で作るときは常に英語の略語です）\n"
+         u"                        （日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ\n"
+         u"                        英語の略語です）\n"
          u"      --info            データベースのファイル情報を表示して終了する\n"
-         u"  -q, --quiet           進行状況と注意書きを表示しない\n"
-         u"      --help            この説明を表示して終了する\n"
+         u"  -q, --quiet           変換に成功したときは何も表示しない（エラーは表示する）\n"
+         u"  -h, --help            この説明を表示して終了する\n"
          u"      --version         バージョンを表示して終了する\n"
          u"\n"
-         u"値は \"--format=csv\"、\"--format csv\"、\"-f csv\" のどの形でも指定できます。\n"
+         u"値は \"--format=csv\"、\"--format csv\"、\"-f csv\"、\"-fcsv\" のどの形でも指定できます。\n"
+         u"1 文字のオプションはまとめて指定できます（\"-qf csv\" は \"-q -f csv\" と同じです）。\n"
          u"\"--\" より後の引数はすべてファイル名とみなします。\n"
          u"入力ファイルに \"-\" を指定すると標準入力から読み込み、出力ファイルに \"-\" を指定すると\n"
          u"標準出力に書き出します（\"-\" という名前のファイルは \"./-\" と指定してください）。\n"
@@ -275,7 +324,15 @@ Text HelpText() {
          u"       変換前と同じ変換後のファイル名）\n"
          u"  129  SIGHUP で変換を中止した\n"
          u"  130  Ctrl+C（SIGINT）で変換を中止した\n"
-         u"  143  SIGTERM で変換を中止した\n";
+         u"  143  SIGTERM で変換を中止した\n"
+         u"\n"
+         u"例:\n"
+         u"  データベースのファイル情報を表示する:\n"
+         u"    ranvelt-convert --info THAIDIC.dbf\n"
+         u"  逆引きの日-タイ辞書を UTF-8 の CSV ファイルに書き出す:\n"
+         u"    ranvelt-convert -d japanese-thai -f csv -e utf8 THAIDIC.dbf jt.csv\n"
+         u"  UTF-8 の TSV を標準出力に書き出し、「猫」を含む行だけを表示する:\n"
+         u"    ranvelt-convert -qf tsv -e utf8 THAIDIC.dbf - | grep 猫\n";
 }
 
 Text VersionText() { return u"ranvelt-convert " + Utf8Text(RANVELT_VERSION) + u"\n"; }

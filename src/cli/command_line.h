@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_options.h"
 #include "platform/types.h"
 
 namespace ranvelt::cli {
 
 inline constexpr char kProgramName[] = "ranvelt-convert";
-inline constexpr char16_t kSameFileMessage[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
@@ -38,14 +38,20 @@ struct Choices {
   DicType direction = DicType::ThaiToJapanese;
   OutputFormat format = OutputFormat::PdicText;
   OutputEncoding encoding = OutputEncoding::TisShiftJis;
-  std::optional<bool> bom;  // --bom / --no-bom; nullopt leaves the window's value
+  std::optional<bool> bom;  // --bom / --no-bom; nullopt leaves the value the encoding gives
   bool english = true;
   bool partOfSpeech = true;
-  bool partOfSpeechInJapanese = true;
+  // true: Japanese names asked for, also where the encoding disables their
+  // choice; false: abbreviations; nullopt: as the rules leave it.
+  std::optional<bool> partOfSpeechInJapanese;
 };
 
-// As if the user had chosen the direction, then the encoding, then set the
-// check boxes, starting from the window's state after start-up.
+// Replays the choices through the option state from its state after
+// start-up, as a user would make them: the direction, the format, the
+// boxes of the part of speech and English, the encoding, the byte order
+// mark. Japanese names asked for where the encoding has disabled their
+// choice are enabled again as in the window, by ticking the part of speech
+// afresh.
 ConversionOptions ToOptions(const Choices& choices);
 
 struct ParseResult {

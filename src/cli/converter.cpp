@@ -6,17 +6,15 @@
 #include <system_error>
 
 #include "cli/command_line.h"
-#include "cli/console_toolkit.h"
+#include "cli/console_reporter.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
+#include "engine/option_state.h"
 #include "platform/file.h"
 
 namespace ranvelt::cli {
 namespace {
 
-constexpr char16_t kCautionText[] =
-    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
-    u"必ずしも正確な辞書とはならないことにご注意ください。";
 constexpr char16_t kCancelledText[] = u"変換を中止しました。";
 
 void Print(std::FILE* stream, const Text& text) {
@@ -28,13 +26,14 @@ void Print(std::FILE* stream, const Text& text) {
 int SignalExit(int signal) { return kExitSignalBase + (signal != 0 ? signal : SIGINT); }
 
 int Convert(const CommandLine& line, const Console& console) {
-  ConsoleToolkit ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+  ConsoleReporter ui(console.err, !line.quiet && console.errIsTerminal, console.interrupted);
+  ui.SetQuiet(line.quiet);
   const bool fromStandardInput = NamesStandardStream(line.inputPath);
   const bool toStandardOutput = line.action == Action::Convert && NamesStandardStream(line.outputPath);
 
   if (line.action == Action::Convert && !fromStandardInput && !toStandardOutput &&
       NamesInputFile(line.inputPath, line.outputPath)) {
-    ui.PrintMessage(kSameFileMessage);
+    ui.PrintMessage(kSameNameMessage);
     return kExitUsage;
   }
 
@@ -47,17 +46,19 @@ int Convert(const CommandLine& line, const Console& console) {
     return kExitFailure;
   }
 
-  DictionaryDatabase db;
-  const bool loaded =
-      fromStandardInput ? ReadDatabaseFromStandardInput(ui, db) : readDBFheader(ui, line.inputPath, db);
-  if (!loaded) return kExitFailure;  // the reason is printed
+  const LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
+  if (!loaded.accepted()) {
+    ui.PrintMessage(loaded.rejection->message);
+    return kExitFailure;
+  }
+  const DictionaryDatabase& db = loaded.database;
 
   if (line.action == Action::Info) {
-    Print(console.out, DatabaseInfoCaption(db.header) + u"\n");
+    Print(console.out, DatabaseSummary(db.header) + u"\n");
     return kExitSuccess;
   }
 
-  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kCautionText);
+  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kJapaneseThaiCautionText);
 
   // A stop signal while loading: the user wants nothing written.
   if (const int signal = console.interrupted()) {
@@ -73,7 +74,7 @@ int Convert(const CommandLine& line, const Console& console) {
   ui.FinishProgress();
   switch (outcome) {
     case ConversionRun::Outcome::Completed:
-      return kExitSuccess;  // the run has reported the count
+      return kExitSuccess;  // the count is printed
     case ConversionRun::Outcome::Cancelled:
       ui.PrintMessage(kCancelledText);
       return SignalExit(console.interrupted());
@@ -81,7 +82,7 @@ int Convert(const CommandLine& line, const Console& console) {
       ui.PrintMessage(u"このデータベースファイルには変換できるレコードがありません。");
       return kExitFailure;
     case ConversionRun::Outcome::Failed:
-      return kExitFailure;  // the run has reported the failure
+      return kExitFailure;  // the failure is printed
   }
   return kExitFailure;
 }

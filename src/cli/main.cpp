@@ -1,17 +1,16 @@
 // ranvelt-convert: the conversion of the window, from the command line.
-#include "cli/console_toolkit.h"
+#include "cli/console.h"
 #include "cli/converter.h"
-#include "platform/console.h"
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
   using namespace ranvelt;
-  PrepareConsoleOutput();
+  cli::PrepareConsoleOutput();
   // From here on the first Ctrl-C, SIGTERM or SIGHUP stops the conversion
   // cleanly, and only a second one ends the program at once.
   InstallStopSignalHandlers();
   cli::Console console;
-  console.errIsTerminal = IsTerminal(stderr);
+  console.errIsTerminal = cli::IsTerminal(stderr);
   console.interrupted = StopSignalReceived;
-  return cli::ConverterMain(CommandLineArguments(argc, argv), console);
+  return cli::ConverterMain(cli::CommandLineArguments(argc, argv), console);
 }

@@ -18,7 +18,6 @@ namespace {
 constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
 
-constexpr char16_t kLoadingCaption[] = u"ファイル情報：　データを読み込み中・・・";
 constexpr char16_t kInvalidTitle[] = u"不正なデータベースファイル";
 constexpr char16_t kReadErrorTitle[] = u"データベースファイルの読み込みエラー";
 constexpr char16_t kNotDbaseMessage[] = u"このファイルは dBASE III 互換のデータベースファイルではありません。";
@@ -63,7 +62,7 @@ DbfFieldDescriptor ParseDescriptor(const std::uint8_t* b) {
 
 Text Ascii(const std::string& s) { return Text(s.begin(), s.end()); }
 
-// Counts in messages: grouped like the caption, but 0 and negative numbers
+// Counts in messages: grouped like the summary, but 0 and negative numbers
 // stay visible.
 Text CountText(std::int64_t n) { return n > 0 ? FormatCount(n) : Ascii(std::to_string(n)); }
 
@@ -79,42 +78,45 @@ std::size_t ReadUpTo(InputFile& file, std::uint64_t offset, std::span<std::uint8
   return done;
 }
 
-struct Rejection {
-  Text message;
-  const char16_t* title = kInvalidTitle;
-};
-
-Rejection ReadFailure(const char16_t* what, const FileError& e) {
-  return {Text(what) + u"\r\n（理由：" + FromUtf8(e.reason()) + u"）", kReadErrorTitle};
+DatabaseRejection Rejected(RejectionKind kind, Text message, const char16_t* title = kInvalidTitle) {
+  return {kind, std::move(message), title};
 }
 
-Rejection Truncated(std::int32_t recordCount, std::uint64_t recordBytesPresent) {
-  return {u"データベースファイルが途中で切れています。（ヘッダーのレコード数 " + CountText(recordCount) +
-          u" 件に対し、ファイルには " + CountText(static_cast<std::int64_t>(recordBytesPresent / kRecordSize)) +
-          u" 件分のデータしかありません）"};
+DatabaseRejection ReadFailure(RejectionKind kind, const char16_t* what, const FileError& e) {
+  return Rejected(kind, Text(what) + u"\r\n（理由：" + ReasonText(e) + u"）", kReadErrorTitle);
+}
+
+DatabaseRejection Truncated(std::int32_t recordCount, std::uint64_t recordBytesPresent) {
+  return Rejected(RejectionKind::Truncated,
+                  u"データベースファイルが途中で切れています。（ヘッダーのレコード数 " + CountText(recordCount) +
+                      u" 件に対し、ファイルには " +
+                      CountText(static_cast<std::int64_t>(recordBytesPresent / kRecordSize)) +
+                      u" 件分のデータしかありません）");
 }
 
 using Opener = std::function<std::unique_ptr<InputFile>()>;
 
 // Steps from opening the file to loading the records. Returns the reason
-// for a rejection, or nothing when the file was accepted and loaded.
-std::optional<Rejection> Load(const Opener& open, DictionaryDatabase& db) {
+// for a rejection, or nothing when the file was accepted and loaded into r.
+std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
   std::unique_ptr<InputFile> file;
   try {
     file = open();
   } catch (const FileError& e) {
-    return ReadFailure(u"データベースファイルを開けませんでした。", e);
+    return ReadFailure(RejectionKind::CannotOpen, u"データベースファイルを開けませんでした。", e);
   }
 
+  DictionaryDatabase& db = r.database;
   try {
     // Bytes missing at the end read as zero. A file without a whole header
     // is no dBASE file, whatever its first byte says.
     std::array<std::uint8_t, kHeaderSize> headerBytes{};
     const std::size_t headerRead = ReadUpTo(*file, 0, headerBytes);
     db.header = ParseHeader(headerBytes.data());
+    r.headerRead = true;
     const DbfHeader& header = db.header;
     if ((header.version != 0x03 && header.version != 0x83) || headerRead < kHeaderSize)
-      return Rejection{kNotDbaseMessage};
+      return Rejected(RejectionKind::NotDbase, kNotDbaseMessage);
 
     // Truncates toward zero; below 1 (a header length under 64) no
     // descriptor is read.
@@ -129,15 +131,16 @@ std::optional<Rejection> Load(const Opener& open, DictionaryDatabase& db) {
     }
     db.fieldCount = fieldCount;
     db.fields = std::move(fields);
-    if (db.fieldCount != 4 ||
-        DecodeCp932(db.fields[0].name).find(kThaiFieldMark) == Text::npos)
-      return Rejection{kNotThaiDictionaryMessage};
+    r.fieldsRead = true;
+    if (db.fieldCount != 4 || DecodeCp932(db.fields[0].name).find(kThaiFieldMark) == Text::npos)
+      return Rejected(RejectionKind::NotThaiDictionary, kNotThaiDictionaryMessage);
 
     if (header.recordCount == 0)
-      return Rejection{u"このデータベースファイルにはレコードが 1 件もありません。"};
+      return Rejected(RejectionKind::NoRecords, u"このデータベースファイルにはレコードが 1 件もありません。");
     if (header.recordCount < 0)
-      return Rejection{u"このデータベースファイルのレコード数が正しくありません。（ヘッダーのレコード数 " +
-                       CountText(header.recordCount) + u" 件）"};
+      return Rejected(RejectionKind::BadRecordCount,
+                      u"このデータベースファイルのレコード数が正しくありません。（ヘッダーのレコード数 " +
+                          CountText(header.recordCount) + u" 件）");
 
     // The layout test leaves a header length of 160 to 191. Checking the
     // size first also keeps a damaged count from claiming memory the file
@@ -153,19 +156,25 @@ std::optional<Rejection> Load(const Opener& open, DictionaryDatabase& db) {
       if (wanted > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
       records.resize(static_cast<std::size_t>(wanted));
     } catch (const std::exception&) {  // bad_alloc, length_error
-      return Rejection{u"メモリが足りないため、データベースファイルを読み込めませんでした。（レコード数 " +
-                           CountText(header.recordCount) + u" 件）",
-                       kReadErrorTitle};
+      return Rejected(RejectionKind::OutOfMemory,
+                      u"メモリが足りないため、データベースファイルを読み込めませんでした。（レコード数 " +
+                          CountText(header.recordCount) + u" 件）",
+                      kReadErrorTitle);
     }
     const std::size_t got = ReadUpTo(*file, offset, records);
     // The file was cut while we read it.
     if (got < records.size()) return Truncated(header.recordCount, got);
-    file.reset();
     db.SetRecords(std::move(records));
     return std::nullopt;
   } catch (const FileError& e) {
-    return ReadFailure(u"データベースファイルを読み込めませんでした。", e);
+    return ReadFailure(RejectionKind::CannotRead, u"データベースファイルを読み込めませんでした。", e);
   }
+}
+
+LoadResult LoadWith(const Opener& open) {
+  LoadResult r;
+  r.rejection = Load(open, r);
+  return r;
 }
 
 }  // namespace
@@ -174,54 +183,30 @@ Text DictionaryRecord::Japanese() const { return DecodeCp932(JapaneseBytes()); }
 Text DictionaryRecord::English() const { return DecodeCp932(EnglishBytes()); }
 Text DictionaryRecord::Hinshi() const { return DecodeCp932(HinshiBytes()); }
 
-Text DatabaseInfoCaption(const DbfHeader& header) {
+Text DatabaseSummary(const DbfHeader& header) {
   return u"ファイル情報：　レコード数 = " + FormatCount(header.recordCount) + u"　最終更新日 = " +
          Ascii(std::to_string(header.lastUpdate[0] + 1900)) + u"年" + Ascii(std::to_string(header.lastUpdate[1])) +
          u"月" + Ascii(std::to_string(header.lastUpdate[2])) + u"日";
 }
 
-namespace {
+LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs) {
+  return LoadWith([&] { return fs.OpenForReading(path); });
+}
 
-// The load with the window's wait state, from opening to the caption or
-// the rejection.
-bool LoadShown(ToolkitServices& ui, const Opener& open, DictionaryDatabase& db) {
-  ui.SetApplicationPointer(MousePointer::Wait);
-  ui.SetWindowEnabled(false);
-  ui.SetInfoCaption(kLoadingCaption);
+LoadResult LoadDatabaseFromStandardInput(FileSystem& fs) {
+  return LoadWith([&] { return fs.ReadStandardInput(); });
+}
 
-  const auto restore = [&ui] {
-    ui.SetWindowEnabled(true);
-    ui.SetApplicationPointer(MousePointer::Default);
-  };
-  bool accepted = false;
-  try {
-    // The file is closed by the time the box shows, so that it is not held
-    // open (and locked, on some systems) while the user reads the message.
-    if (const auto rejection = Load(open, db)) {
-      ui.ShowMessage(rejection->message, MessageIcon::Error, rejection->title);
-      ui.ClearInputPath();
-    } else {
-      ui.SetInfoCaption(DatabaseInfoCaption(db.header));
-      accepted = true;
-    }
-  } catch (...) {
-    restore();
-    throw;
+void KeepLoaded(DictionaryDatabase& kept, LoadResult result) {
+  if (result.accepted()) {
+    kept = std::move(result.database);
+    return;
   }
-  restore();
-  return accepted;
-}
-
-}  // namespace
-
-bool readDBFheader(ToolkitServices& ui, const std::filesystem::path& inputPath, DictionaryDatabase& db,
-                   FileSystem& fs) {
-  if (inputPath.empty()) return false;
-  return LoadShown(ui, [&] { return fs.OpenForReading(inputPath); }, db);
-}
-
-bool ReadDatabaseFromStandardInput(ToolkitServices& ui, DictionaryDatabase& db, FileSystem& fs) {
-  return LoadShown(ui, [&] { return fs.ReadStandardInput(); }, db);
+  if (result.headerRead) kept.header = result.database.header;
+  if (result.fieldsRead) {
+    kept.fieldCount = result.database.fieldCount;
+    kept.fields = std::move(result.database.fields);
+  }
 }
 
 }  // namespace ranvelt

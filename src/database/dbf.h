@@ -7,21 +7,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <utility>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/toolkit.h"
+#include "platform/record_layout.h"
 #include "platform/types.h"
 
 namespace ranvelt {
-
-inline constexpr int kRecordSize = 167;
-inline constexpr int kThaiOffset = 1, kThaiSize = 45;
-inline constexpr int kJapaneseOffset = 46, kJapaneseSize = 53;
-inline constexpr int kEnglishOffset = 99, kEnglishSize = 44;
-inline constexpr int kHinshiOffset = 143, kHinshiSize = 24;
 
 struct DbfHeader {
   std::uint8_t version = 0;
@@ -109,24 +104,53 @@ class DictionaryDatabase {
   RecordBytes recordBytes_;
 };
 
-// Opens the file at inputPath, checks it, loads it into db and writes its
-// record count and date into the information caption. On rejection it shows
-// the reason, empties the input path box (ui.ClearInputPath) and keeps the
-// records of the last accepted file; the header, and once the version passed
-// the descriptors, are those of the rejected file. Rejected besides a wrong
-// version or layout: a file that cannot be opened or read, anything that is
-// not a regular file (at once, without waiting on a pipe), a record count
-// of 0 or below, and a file too short for the records its header counts
-// (bytes after the records, such as the end-of-file mark, are fine).
-// Returns whether the file was accepted. An empty path returns false at
-// once and changes nothing.
-bool readDBFheader(ToolkitServices& ui, const std::filesystem::path& inputPath, DictionaryDatabase& db,
-                   FileSystem& fs = DefaultFileSystem());
-// The same for a database read from standard input to its end.
-bool ReadDatabaseFromStandardInput(ToolkitServices& ui, DictionaryDatabase& db, FileSystem& fs = DefaultFileSystem());
+// Why a file was not taken.
+enum class RejectionKind {
+  CannotOpen,         // missing, not allowed, or not a regular file
+  CannotRead,         // a read failed
+  NotDbase,           // neither dBASE III version byte, or no whole header
+  NotThaiDictionary,  // not four fields, or the first not named for the Thai language
+  NoRecords,          // a record count of 0
+  BadRecordCount,     // a negative record count
+  Truncated,          // fewer records than the header counts
+  OutOfMemory,
+};
 
-// The information caption of an accepted database:
+struct DatabaseRejection {
+  RejectionKind kind;
+  Text message;
+  Text title;  // of the message: the file is invalid, or could not be read
+};
+
+// What one load found. Accepted: the file's whole database. Rejected: the
+// reason, and what was read before it: the header once one was read, the
+// descriptors once the version passed; never records.
+struct LoadResult {
+  DictionaryDatabase database;
+  std::optional<DatabaseRejection> rejection;
+  bool headerRead = false;
+  bool fieldsRead = false;
+  bool accepted() const { return !rejection; }
+};
+
+// Opens the file, checks it and loads its records, and nothing else; the
+// file is closed again before it returns. Rejected besides a wrong version
+// or layout: a file that cannot be opened or read, anything that is not a
+// regular file (at once, without waiting on a pipe), a record count of 0 or
+// below, and a file too short for the records its header counts (bytes
+// after the records, such as the end-of-file mark, are fine).
+LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs = DefaultFileSystem());
+// The same for a database read from standard input to its end.
+LoadResult LoadDatabaseFromStandardInput(FileSystem& fs = DefaultFileSystem());
+
+// Takes a load's result into the database a face keeps: an accepted file
+// replaces it; a rejected one replaces what it got to read (header,
+// descriptors) and keeps the records of the last accepted file. No run sees
+// that mixture, since a rejected path is never converted.
+void KeepLoaded(DictionaryDatabase& kept, LoadResult result);
+
+// What an accepted database holds, shown after a load and by --info:
 // "ファイル情報：　レコード数 = 28,514　最終更新日 = 2005年2月15日".
-Text DatabaseInfoCaption(const DbfHeader& header);
+Text DatabaseSummary(const DbfHeader& header);
 
 }  // namespace ranvelt

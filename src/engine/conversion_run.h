@@ -9,56 +9,44 @@
 #include <memory>
 
 #include "database/dbf.h"
+#include "engine/conversion_options.h"
 #include "engine/japanese_index.h"
+#include "engine/run_events.h"
 #include "output/output_writer.h"
 #include "platform/file.h"
-#include "platform/toolkit.h"
 #include "platform/types.h"
 
 namespace ranvelt {
 
-inline constexpr char16_t kStartCaptionIdle[] = u"変換開始";
-inline constexpr char16_t kStartCaptionRunning[] = u"変換中止";
-inline constexpr char16_t kApplicationTitle[] = u"Ranvelt";
-
-inline constexpr char16_t kIndexingPrefix[] = u"日本語データ部分を解析中 ・・・ ";
-inline constexpr char16_t kThaiJapanesePrefix[] = u"辞書データを変換中 ・・・ ";
-inline constexpr char16_t kJapaneseThaiPrefix[] = u"日-タイ辞書データに変換中 ・・・ ";
-inline constexpr char16_t kCompletionCaption[] = u"辞書データを変換中 ・・・ 100%";
-inline constexpr char16_t kThaiJapaneseDone[] = u" 個のレコードを変換しました。";
-inline constexpr char16_t kJapaneseThaiDone[] = u" 個の日本語-タイ語データを作成しました。";
-inline constexpr char16_t kConversionErrorTitle[] = u"変換エラー";
-
 class ConversionRun {
  public:
-  enum class Outcome {
-    NotStarted,  // preconditions not met: nothing changed, no message
-    Completed,
-    Cancelled,
-    Failed,      // a file-system failure, reported with an error message
-  };
+  using Outcome = RunOutcome;
 
-  explicit ConversionRun(ToolkitServices& ui, FileSystem& fs = DefaultFileSystem());
+  explicit ConversionRun(RunObserver& observer, FileSystem& fs = DefaultFileSystem());
 
-  // Runs synchronously; yields to the toolkit only at progress points.
-  // Needs at least one record and a non-empty input path, and refuses a call
-  // made while a run is in progress. The output reaches its path only once
-  // complete (FileSystem::BeginOutput), so a cancel or a failure leaves the
-  // file that lay there as it was; a device or pipe is written straight
-  // through instead.
+  // Runs synchronously, reporting to the observer. Needs at least one
+  // record and a non-empty input path, and refuses a call made while a run
+  // is in progress. The output reaches its path only once complete
+  // (FileSystem::BeginOutput), so a cancel or a failure leaves the file
+  // that lay there as it was; a device or pipe is written straight through
+  // instead.
   Outcome RunConversion(const DictionaryDatabase& db, const ConversionOptions& options,
                         const std::filesystem::path& inputPath, const std::filesystem::path& outputPath);
+  // The same for paths held as text, as a window holds them. An output text
+  // that can be no path (a lone surrogate) fails as a path that cannot be
+  // opened does.
+  struct PathTexts {
+    Text input;
+    Text output;
+  };
+  Outcome RunConversion(const DictionaryDatabase& db, const ConversionOptions& options, const PathTexts& paths);
   // The same into the standard output of the process.
   Outcome RunConversionToStandardOutput(const DictionaryDatabase& db, const ConversionOptions& options,
                                         const std::filesystem::path& inputPath);
 
-  // The Abort click and a close request during a run set this; the run
-  // reads it at its next progress point.
+  // Set to stop the run (the Abort click, a close request, a stop signal);
+  // read right after each progress event, cleared when a run starts.
   bool cancelRequested = false;
-
-  // One progress point: caption prefix + percentage + "%", pump the
-  // events once, return whether to stop.
-  bool ShowProgress(TextView prefix, std::int32_t itemIndex);
 
   // (itemIndex × 100) \ lastIndex in 64 bits; 0 when lastIndex is 0 (a
   // phase of one item).
@@ -69,12 +57,20 @@ class ConversionRun {
   std::int32_t lastIndex() const { return lastIndex_; }
 
  private:
-  Outcome Run(const DictionaryDatabase& db, const ConversionOptions& options, const std::filesystem::path& inputPath,
-              const Text& outputName, const std::function<std::unique_ptr<PendingOutput>()>& beginOutput);
+  using OutputOpener = std::function<std::unique_ptr<PendingOutput>()>;
+  // Started, the conversion, Finished: whatever happens in between.
+  Outcome Run(const DictionaryDatabase& db, const ConversionOptions& options, bool hasInput, const Text& outputName,
+              const OutputOpener& beginOutput);
+  // From the index to the committed output; a failure is reported here.
+  Outcome Convert(const DictionaryDatabase& db, const ConversionOptions& options, const OutputOpener& beginOutput,
+                  RunEnd& end);
+  std::unique_ptr<PendingOutput> BeginOutput(const std::filesystem::path& outputPath);
+  // One progress point; true when the run is to stop.
+  bool ProgressPoint(RunPhase phase, std::int32_t itemIndex);
   // The entry loop of the direction; false when a progress point said stop.
   bool WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options);
 
-  ToolkitServices& ui_;
+  RunObserver& observer_;
   FileSystem& fs_;
   OutputWriter writer_;
   JapaneseIndex index_;

@@ -13,6 +13,7 @@ namespace ranvelt {
 namespace {
 
 constexpr char16_t kWideComma = u'\uFF0C';
+constexpr std::int32_t kRecordsWorthOpeningAside = 2000;
 
 bool IsTrimmed(char16_t c) { return c == u'\0' || c == u' ' || c == u'\u3000'; }
 
@@ -111,16 +112,27 @@ JapaneseIndex::~JapaneseIndex() {
   for (auto& done : sorting_) done.wait();
 }
 
-const UCollator* JapaneseIndex::Collator() {
-  if (!collator_) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, CollatorCloser> c(ucol_open("ja", &status));
-    if (U_FAILURE(status) || !c) throw std::runtime_error("ICU has no Japanese collator");
-    // Secondary: letter case is ignored, as in the list box the order
-    // comes from; the sort stays stable for what compares equal.
-    ucol_setStrength(c.get(), UCOL_SECONDARY);
-    collator_ = std::move(c);
+JapaneseIndex::CollatorPtr JapaneseIndex::OpenCollator() {
+  UErrorCode status = U_ZERO_ERROR;
+  CollatorPtr c(ucol_open("ja", &status));
+  if (U_FAILURE(status) || !c) throw std::runtime_error("ICU has no Japanese collator");
+  // Secondary: letter case is ignored, as in the list box the order
+  // comes from; the sort stays stable for what compares equal.
+  ucol_setStrength(c.get(), UCOL_SECONDARY);
+  return c;
+}
+
+void JapaneseIndex::StartOpeningCollator() {
+  if (collator_ || opening_.valid()) return;
+  try {
+    opening_ = std::async(std::launch::async, &JapaneseIndex::OpenCollator);
+  } catch (const std::system_error&) {
+    // No thread to be had: Collator() opens it when it is needed.
   }
+}
+
+const UCollator* JapaneseIndex::Collator() {
+  if (!collator_) collator_ = opening_.valid() ? opening_.get() : OpenCollator();
   return collator_.get();
 }
 
@@ -130,7 +142,10 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   pages_.resize(1);
   pages_[0].Clear();
   ResetWalk();
-  const UCollator* collator = Collator();
+  // Loading the collation data (about 0.4 ms) takes as long as collecting
+  // about 2,000 records, which need no collator yet; for fewer, a thread
+  // would cost more than it hides.
+  if (lastIndex >= kRecordsWorthOpeningAside) StartOpeningCollator();
 
   Text field;
   Text piece;
@@ -167,7 +182,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       start = comma + 1;
     }
   }
-  pages_.back().Sort(collator);
+  pages_.back().Sort(Collator());
   WaitForSorting();
   return BuildResult::Completed;
 }

@@ -83,6 +83,10 @@ class JapaneseIndex {
   struct CollatorCloser {
     void operator()(UCollator* c) const;
   };
+  using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+  static CollatorPtr OpenCollator();
+  // Opens the collator on a worker; the first sort takes it over.
+  void StartOpeningCollator();
   const UCollator* Collator();
   void Insert(TextView headword, std::int32_t recordIndex);
   // Sorts the full last page on a worker while the next one is collected.
@@ -93,7 +97,8 @@ class JapaneseIndex {
   // further pages are added.
   std::deque<IndexPage> pages_;
   std::vector<std::future<void>> sorting_;
-  std::unique_ptr<UCollator, CollatorCloser> collator_;
+  CollatorPtr collator_;
+  std::future<CollatorPtr> opening_;
   std::size_t walkPage_ = 0;
   std::ptrdiff_t walkPosition_ = -1;
 };

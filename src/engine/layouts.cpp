@@ -24,7 +24,7 @@ bool Contains(TextView text, char16_t c) { return text.find(c) != TextView::npos
 
 bool NeedsSqlEscape(TextView text) {
   for (char16_t c : text)
-    if (c == u'\\' || c == u'\'' || c == u'"' || c == u'\0') return true;
+    if (IsSqlSpecial(c) || c == u'\0') return true;
   return false;
 }
 
@@ -132,8 +132,8 @@ std::size_t EntryLayouts::HinshiKeyHash::operator()(const HinshiKey& key) const 
 EntryLayouts::EntryLayouts(const ConversionOptions& options)
     : options_(options),
       separator_(options.format == OutputFormat::Tsv ? u'\t' : u','),
-      // Thai-to-Japanese reads only whether chkJapPOS is ticked;
-      // Japanese-to-Thai also needs it enabled.
+      // Thai-to-Japanese reads only whether the names are chosen;
+      // Japanese-to-Thai also needs their choice enabled.
       japaneseNamesThaiJapanese_(options.partOfSpeechInJapanese),
       japaneseNamesJapaneseThai_(options.partOfSpeechInJapanese && options.japanesePartOfSpeechEnabled) {}
 
@@ -226,6 +226,15 @@ void EntryLayouts::WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& po
   WriteAsciiText(w, u") ");
 }
 
+// The English after the translation of a PdicText entry, behind the label
+// of the direction; nothing for an empty one.
+void EntryLayouts::WritePdicEnglish(OutputWriter& w, TextView label, bool unicodeLabel) {
+  if (english_.empty()) return;
+  (unicodeLabel ? WriteUnicodeText : WriteAsciiText)(w, label);
+  if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+  WriteAsciiText(w, english_);
+}
+
 void EntryLayouts::WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names) {
   WriteColumn(w, names ? pos.japanese : pos.english, names);
 }
@@ -269,11 +278,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteAsciiText(w, kCrLf);
       if (pos) WritePdicPartOfSpeech(w, *pos, names);
       WriteUnicodeText(w, japanese_);
-      if (english && !english_.empty()) {
-        WriteUnicodeText(w, kEnglishLabel);
-        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
-        WriteAsciiText(w, english_);
-      }
+      if (english) WritePdicEnglish(w, kEnglishLabel, true);
       WriteAsciiText(w, kCrLf);
       break;
 
@@ -310,11 +315,7 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
       WriteAsciiText(w, kCrLf);
       if (pos) WritePdicPartOfSpeech(w, *pos, names);
       WriteThaiField(w, record.Thai());
-      if (english && !english_.empty()) {
-        WriteAsciiText(w, kEnglishMarker);
-        if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
-        WriteAsciiText(w, english_);
-      }
+      if (english) WritePdicEnglish(w, kEnglishMarker, false);
       WriteAsciiText(w, kCrLf);
       break;
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "database/dbf.h"
+#include "engine/conversion_options.h"
 #include "output/output_writer.h"
 #include "platform/types.h"
 
@@ -64,6 +65,7 @@ class EntryLayouts {
   void WriteEnglishColumn(OutputWriter& w);
   void WriteSqlValue(OutputWriter& w, TextView opening, TextView text, bool unicode);
   void WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
+  void WritePdicEnglish(OutputWriter& w, TextView label, bool unicodeLabel);
   void WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
   void WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
   void WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);

@@ -1,6 +1,7 @@
 #include "output/encoders.h"
 
 #include "platform/cp932.h"
+#include "text/normalize.h"
 
 namespace ranvelt {
 namespace {
@@ -36,8 +37,6 @@ constexpr std::array<char, 256> MakeFontCodes() {
   return codes;
 }
 constexpr std::array<char, 256> kFontCodes = MakeFontCodes();
-
-constexpr bool IsSqlSpecial(std::uint8_t b) { return b == 0x5C || b == 0x27 || b == 0x22; }
 
 // What a byte of a cleaned Thai field asks for: the SQL escape, or Csv
 // quotes because it writes a comma or a double quote (cleaning leaves no CR

@@ -2,13 +2,13 @@
 // its encoding.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <array>
 
-#include "database/dbf.h"
 #include "output/output_writer.h"
+#include "platform/record_layout.h"
 #include "platform/types.h"
 
 namespace ranvelt {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "output/formats.h"
 #include "platform/file.h"
 #include "platform/types.h"
 

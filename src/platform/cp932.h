@@ -8,6 +8,7 @@
 // yen sign never becomes a backslash.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,26 +22,34 @@ inline constexpr char16_t kReplacementCharacter = u'\uFFFD';
 constexpr bool IsCp932LeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool IsCp932TrailByte(std::uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-// Lookup tables derived once from ICU's windows-31j converter.
+// Lookup tables, generated from ICU's windows-31j converter when the
+// project is built (cp932_gen/), so a start costs nothing.
 class Cp932Tables {
  public:
-  static const Cp932Tables& Get();
+  static constexpr int kLeadByteCount = 60;
+
+  static const Cp932Tables& Get() {
+    static constexpr Cp932Tables tables;
+    return tables;
+  }
 
   // Character of a single byte that is not a lead byte.
-  char16_t Single(std::uint8_t b) const { return single_[b]; }
+  char16_t Single(std::uint8_t b) const { return kSingle[b]; }
   // Character of the pair lead, trail (both already tested).
   char16_t Pair(std::uint8_t lead, std::uint8_t trail) const {
-    return pairs_[static_cast<std::size_t>(LeadSlot(lead)) * 256 + trail];
+    return kPairs[static_cast<std::size_t>(LeadSlot(lead)) * 256 + trail];
   }
   // Code of one UTF-16 unit: 0x00XX for one byte, lead << 8 | trail for two.
-  std::uint16_t Code(char16_t c) const { return codes_[c]; }
+  std::uint16_t Code(char16_t c) const { return kCodes[c]; }
+
+  // Row of a lead byte in the pair table.
+  static constexpr int LeadSlot(std::uint8_t lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
 
  private:
-  Cp932Tables();
-  static constexpr int LeadSlot(std::uint8_t lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
-  char16_t single_[256];
-  char16_t pairs_[60 * 256];
-  std::uint16_t codes_[65536];
+  // Defined in the generated source.
+  static const char16_t kSingle[256];
+  static const char16_t kPairs[kLeadByteCount * 256];
+  static const std::uint16_t kCodes[65536];
 };
 
 // Bytes to text by the pairing rule. NUL bytes give NUL characters.

@@ -287,6 +287,9 @@ class Descriptor {
     // An error here has no one to go to; Close() is the checked way out.
     if (fd_ >= 0) (void)CloseDescriptor(fd_);
   }
+  // One owner per descriptor: a copy would close it twice.
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
   Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
     if (this != &other) {
@@ -338,6 +341,8 @@ std::size_t ReadAllAt(int fd, const fs::path& path, std::uint64_t offset, std::s
 class PositionedFile final : public OutputFile {
  public:
   PositionedFile(fs::path path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+  PositionedFile(const PositionedFile&) = delete;
+  PositionedFile& operator=(const PositionedFile&) = delete;
 
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
@@ -366,6 +371,8 @@ class PositionedFile final : public OutputFile {
 class StreamFile final : public OutputFile {
  public:
   StreamFile(fs::path path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
 
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
     EmitUpTo(offset);
@@ -412,6 +419,8 @@ class StreamFile final : public OutputFile {
 class StreamOutput final : public PendingOutput {
  public:
   StreamOutput(fs::path path, Descriptor fd) : file_(std::move(path), std::move(fd)) {}
+  StreamOutput(const StreamOutput&) = delete;
+  StreamOutput& operator=(const StreamOutput&) = delete;
   OutputFile& file() override { return file_; }
   void Finish(std::uint64_t length) override {
     file_.Truncate(length);
@@ -528,6 +537,8 @@ class FileOutput final : public PendingOutput {
         old_(old) {
     if (placement_ == Placement::Create) newMode_ = NewFileMode();
   }
+  FileOutput(const FileOutput&) = delete;
+  FileOutput& operator=(const FileOutput&) = delete;
   ~FileOutput() override {
     if (committed_) return;
     try {
@@ -618,6 +629,8 @@ class RealInputFile final : public InputFile {
  public:
   RealInputFile(fs::path path, Descriptor fd, std::uint64_t size)
       : path_(std::move(path)), fd_(std::move(fd)), size_(size) {}
+  RealInputFile(const RealInputFile&) = delete;
+  RealInputFile& operator=(const RealInputFile&) = delete;
   std::uint64_t Size() const override { return size_; }
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     return ReadAllAt(fd_.get(), path_, offset, bytes);
@@ -761,6 +774,37 @@ bool NameSameExistingFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   return !ec && same;
+}
+
+Text ReasonText(std::error_code code) {
+  struct Reason {
+    std::errc condition;
+    const char16_t* text;
+  };
+  static constexpr Reason kReasons[] = {
+      {std::errc::no_such_file_or_directory, u"ファイルまたはフォルダーが見つかりません"},
+      {std::errc::permission_denied, u"アクセスが許可されていません"},
+      {std::errc::operation_not_permitted, u"操作が許可されていません"},
+      {std::errc::no_space_on_device, u"ディスクの空き領域が足りません"},
+      {std::errc::read_only_file_system, u"読み取り専用のファイルシステムです"},
+      {std::errc::filename_too_long, u"ファイル名が長すぎます"},
+      {std::errc::is_a_directory, u"通常のファイルではありません（フォルダーです）"},
+      {std::errc::io_error, u"入出力エラーが発生しました"},
+      {std::errc::illegal_byte_sequence, u"ファイル名に使えない文字が含まれています"},
+      {std::errc::not_enough_memory, u"メモリが足りません"},
+  };
+  const Text system = FromUtf8(code.message());
+  for (const Reason& r : kReasons) {
+    if (code != r.condition) continue;
+    const bool sameCode = code.default_error_condition() == std::error_condition(code.value(), std::generic_category());
+    return sameCode ? Text(r.text) : Text(r.text) + u"（" + system + u"）";
+  }
+  return system;
+}
+
+Text ReasonText(const FileError& error) {
+  const std::string own = error.ownReason();
+  return own.empty() ? ReasonText(error.code()) : FromUtf8(own);
 }
 
 Text PathText(const fs::path& path) {

@@ -24,6 +24,8 @@ class FileError : public std::runtime_error {
   std::error_code code() const { return code_; }
   // The system's wording of the reason, in the system's language.
   std::string reason() const { return reason_.empty() ? code_.message() : reason_; }
+  // Our own wording, or empty.
+  const std::string& ownReason() const { return reason_; }
 
  private:
   std::filesystem::path path_;
@@ -106,8 +108,21 @@ FileSystem& DefaultFileSystem();
 // different spellings). Never throws; false when either does not exist.
 bool NameSameExistingFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// A path text that holds nothing but U+0020 blanks names no file, for the
+// path boxes and the converter's operands alike; tabs and ideographic
+// spaces count as text.
+inline bool IsBlank(TextView text) { return text.find_first_not_of(u' ') == TextView::npos; }
+
 // A path as text for messages. Bytes that are no UTF-8 (possible in POSIX
 // names) show as U+FFFD; the path itself is never rebuilt from this.
 Text PathText(const std::filesystem::path& path);
+
+// Why a file operation failed, for the messages of the reader and the run:
+// the common reasons in Japanese, any other as the system words it. A
+// system error that is only akin to a common one (the codes of Windows)
+// keeps the system's words after the Japanese, since they say more.
+Text ReasonText(std::error_code code);
+// The same for a failure: our own wording where it has one.
+Text ReasonText(const FileError& error);
 
 }  // namespace ranvelt

@@ -191,9 +191,8 @@ Text WidenCommas(Text text) {
 Text EscapeSql(Text text) {
   // One pass per character, each resuming behind what it escaped, comes to
   // one backslash before every backslash, apostrophe and double quote.
-  auto escaped = [](char16_t c) { return c == u'\\' || c == u'\'' || c == u'"'; };
   std::size_t extra = 0;
-  for (char16_t c : text) extra += escaped(c) ? 1 : 0;
+  for (char16_t c : text) extra += IsSqlSpecial(c) ? 1 : 0;
   if (extra == 0) return text;
 
   const std::size_t end = text.size() + extra;
@@ -201,7 +200,7 @@ Text EscapeSql(Text text) {
   std::size_t w = 0;
   for (; r < end; ++r) {
     const char16_t c = text[r];
-    if (escaped(c)) text[w++] = u'\\';
+    if (IsSqlSpecial(c)) text[w++] = u'\\';
     text[w++] = c;
   }
   return text;

@@ -18,6 +18,9 @@ Text RemoveLineBreaks(Text text);
 Text SpaceAfterCommas(Text text);
 // Every "," becomes "，".
 Text WidenCommas(Text text);
+// What a value in the SQL output escapes with a backslash: the backslash,
+// the apostrophe and the double quote.
+constexpr bool IsSqlSpecial(char32_t c) { return c == U'\\' || c == U'\'' || c == U'"'; }
 // A backslash before every backslash, apostrophe and double quote.
 Text EscapeSql(Text text);
 // Full-width forms to half-width forms: U+FF01-FF5E to ASCII, U+3000 to a

@@ -21,7 +21,6 @@ Text InitialFolderOf(const Text& fileName, const Text& currentDirectory, char16_
 
 }  // namespace
 
-bool IsBlank(const Text& text) { return text.find_first_not_of(u' ') == Text::npos; }
 
 Text BaseFileName(const Text& OriginalFileName, char16_t separator) {
   const std::size_t p = OriginalFileName.rfind(separator);

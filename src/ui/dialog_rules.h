@@ -13,10 +13,6 @@ inline constexpr char16_t kDefaultDatabaseName[] = u"THAIDIC.dbf";
 // Base of the output name when neither box holds a usable name.
 inline constexpr char16_t kDefaultOutputStem[] = u"THAIDIC";
 
-// Empty after removing leading and trailing U+0020; tabs and ideographic
-// spaces count as text.
-bool IsBlank(const Text& text);
-
 // The part after the last separator; the whole text without one, empty when
 // the text ends in one. Only `separator` separates.
 Text BaseFileName(const Text& OriginalFileName, char16_t separator);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionGroupBox>
@@ -30,10 +31,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
+#include <system_error>
+#include <utility>
 
-#include "engine/option_rules.h"
-#include "output/encoders.h"
-#include "text/hinshi.h"
+#include "engine/option_state.h"
 #include "ui/dialog_rules.h"
 #include "ui/pictures.h"
 
@@ -48,13 +50,13 @@ namespace ranvelt {
 
 namespace {
 
+constexpr char16_t kApplicationTitle[] = u"Ranvelt";
+constexpr char16_t kStartCaptionIdle[] = u"変換開始";
+constexpr char16_t kStartCaptionRunning[] = u"変換中止";
+constexpr char16_t kRunFailureTitle[] = u"変換エラー";
 constexpr char16_t kInfoCaptionEmpty[] = u"ファイル情報：";
-constexpr char16_t kCautionTitle[] = u"注意";
-constexpr char16_t kCautionText[] =
-    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
-    u"必ずしも正確な辞書とはならないことにご注意ください。";
+constexpr char16_t kLoadingCaption[] = u"ファイル情報：　データを読み込み中・・・";
 constexpr char16_t kSameNameTitle[] = u"不正な変換後のファイル名";
-constexpr char16_t kSameNameText[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
 constexpr char16_t kInputDialogTitle[] = u"Velmar氏作成のタイ語辞書データファイルを開く";
 constexpr char16_t kOutputDialogTitle[] = u"変換後のファイル名を指定";
 constexpr char16_t kDatabaseFilter[] = u"dBase互換データベースファイル (*.dbf)";
@@ -79,7 +81,15 @@ QString Q(const char16_t* text) { return QString::fromStdU16String(text); }
 QString Q(const Text& text) { return QString::fromStdU16String(text); }
 Text T(const QString& text) { return text.toStdU16String(); }
 
-std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
+// Never throws: a text that can be no path (a lone surrogate) gives the
+// empty path, which names no file.
+std::filesystem::path PathOf(const QString& text) {
+  try {
+    return std::filesystem::path(text.toStdU16String());
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
 
 char16_t Separator() { return QDir::separator().unicode(); }
 
@@ -283,7 +293,6 @@ void frmMain::CreateControls() {
   Label3 = new QLabel(Q(u"作成するデータ："), fraStep2);
   optDicType[0] = new QRadioButton(Q(u"タイ-日辞書"), fraStep2);
   place(optDicType[0], "optDicType0", 1680, 360, 1335, 315);
-  optDicType[0]->setChecked(true);
   optDicType[1] = new QRadioButton(Q(u"日-タイ辞書"), fraStep2);
   place(optDicType[1], "optDicType1", 3060, 360, 1335, 315);
   imgHelp = new HelpPictureLabel(fraStep2);
@@ -299,17 +308,12 @@ void frmMain::CreateControls() {
   place(cmbEncoding, "cmbEncoding", 1380, 1320, 3255, 300);
   chkBOM = new QCheckBox(Q(u"BOM（Byte Order Mark）を出力する"), fraStep2);
   place(chkBOM, "chkBOM", 1380, 1740, 3255, 315);
-  chkBOM->setChecked(true);
-  chkBOM->setEnabled(false);
   chkEnglish = new QCheckBox(Q(u"英語データを含める"), fraStep2);
   place(chkEnglish, "chkEnglish", 300, 2160, 1695, 315);
-  chkEnglish->setChecked(true);
   chkPOS = new QCheckBox(Q(u"品詞データを含める"), fraStep2);
   place(chkPOS, "chkPOS", 300, 2520, 1695, 315);
-  chkPOS->setChecked(true);
   chkJapPOS = new QCheckBox(Q(u"品詞を日本語で表示する"), fraStep2);
   place(chkJapPOS, "chkJapPOS", 2280, 2520, 2175, 315);
-  chkJapPOS->setChecked(true);
   // The Japanese-to-Thai index orders its pages itself: no hidden list box.
 
   fraStep3 = frame(u"3. 変換したデータを保存するファイル名の指定", "fraStep3", 180, 5040, 5475, 915);
@@ -400,12 +404,10 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::Form_Load() {
   SetWindowCaption(kApplicationTitle);
-  (void)hinshiReplacements();
   for (const char16_t* item : kFormatItems) cmbFormat->addItem(Q(item));
   cmbFormat->setCurrentIndex(0);
   for (const char16_t* item : kEncodingItems) cmbEncoding->addItem(Q(item));
   cmbEncoding->setCurrentIndex(0);
-  (void)fontMap();
 
   connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
   for (int i = 0; i < 2; ++i) {
@@ -415,13 +417,28 @@ void frmMain::Form_Load() {
       if (checked) optDicType_Click(i);
     });
   }
+  connect(cmbFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
+    options_.ChooseFormat(static_cast<OutputFormat>(index));
+    ShowOptions();
+  });
   connect(cmbEncoding, &QComboBox::currentIndexChanged, this, [this] { cmbEncoding_Click(); });
   connect(chkPOS, &QCheckBox::toggled, this, [this] { chkPOS_Click(); });
-  // Selecting the first encoding runs its rule.
-  cmbEncoding_Click();
+  const std::pair<QCheckBox*, void (OptionState::*)(bool)> boxes[] = {
+      {chkBOM, &OptionState::SetBom},
+      {chkEnglish, &OptionState::SetEnglish},
+      {chkJapPOS, &OptionState::SetJapanesePartOfSpeech},
+  };
+  for (const auto& [box, set] : boxes) {
+    connect(box, &QCheckBox::toggled, this, [this, set](bool checked) {
+      (options_.*set)(checked);
+      ShowOptions();
+    });
+  }
+  // The state after start-up, the first encoding's rule run.
+  ShowOptions();
 }
 
-// ---- Toolkit services -------------------------------------------------
+// ---- What the window shows of the loader and the run -------------------
 
 void frmMain::SetWindowCaption(const Text& caption) { setWindowTitle(Q(caption)); }
 
@@ -437,18 +454,7 @@ void frmMain::ShowMessage(const Text& text, MessageIcon icon, const Text& title)
   box.exec();
 }
 
-void frmMain::PumpEvents() { QCoreApplication::processEvents(); }
-
-void frmMain::SetWindowPointer(MousePointer pointer) {
-  if (pointer == MousePointer::Wait) {
-    setCursor(Qt::WaitCursor);
-  } else {
-    unsetCursor();
-  }
-}
-
-void frmMain::SetApplicationPointer(MousePointer pointer) {
-  const bool wait = pointer == MousePointer::Wait;
+void frmMain::SetApplicationWaitPointer(bool wait) {
   if (wait == applicationWaitPointer_) return;
   if (wait) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -464,11 +470,12 @@ void frmMain::SetWindowEnabled(bool enabled) {
   RestoreFocus();
 }
 
-void frmMain::SetFrameEnabled(StepFrame frame, bool enabled) {
-  KeepFocus(enabled);
-  QGroupBox* const frames[] = {fraStep1, fraStep2, fraStep3};
-  frames[static_cast<int>(frame)]->setEnabled(enabled);
-  RestoreFocus();
+void frmMain::SetFramesEnabled(bool enabled) {
+  for (QGroupBox* frame : {fraStep1, fraStep2, fraStep3}) {
+    KeepFocus(enabled);
+    frame->setEnabled(enabled);
+    RestoreFocus();
+  }
 }
 
 // Qt drops the focus of a control that is disabled; a keyboard user would
@@ -483,55 +490,104 @@ void frmMain::RestoreFocus() {
   keptFocus_ = nullptr;
 }
 
-void frmMain::SetStartCaption(const Text& caption) { cmdStart->setText(Q(caption)); }
-
 void frmMain::SetInfoCaption(const Text& caption) {
   lblInFileInfo->setText(Q(caption));
   lblInFileInfo->adjustSize();
 }
 
-void frmMain::ClearInputPath() { txtFileName[0]->setText(QString()); }
+void frmMain::readDBFheader() {
+  const QString input = txtFileName[0]->text();
+  if (input.isEmpty()) return;
+  SetApplicationWaitPointer(true);
+  SetWindowEnabled(false);
+  SetInfoCaption(kLoadingCaption);
+  const auto restore = [this] {
+    SetWindowEnabled(true);
+    SetApplicationWaitPointer(false);
+  };
+  try {
+    LoadResult result = LoadDatabase(PathOf(input), fs_);
+    const std::optional<DatabaseRejection> rejection = result.rejection;
+    KeepLoaded(db_, std::move(result));
+    if (rejection) {
+      ShowMessage(rejection->message, MessageIcon::Error, rejection->title);
+      // Runs the box's Change rule at once, before the window is back.
+      txtFileName[0]->setText(QString());
+    } else {
+      SetInfoCaption(DatabaseSummary(db_.header));
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void frmMain::Started(DicType) {
+  running_ = true;
+  failure_.reset();
+  SetFramesEnabled(false);
+  setCursor(Qt::WaitCursor);
+  cmdStart->setText(Q(kStartCaptionRunning));
+}
+
+void frmMain::Progress(RunPhase phase, std::int64_t percent) {
+  SetWindowCaption(PhaseText(phase) + FromUtf8(std::to_string(percent)) + u"%");
+  // The Abort click and a close request reach the run only here.
+  if (phase != RunPhase::Finishing) QCoreApplication::processEvents();
+}
+
+void frmMain::Failed(const RunFailure& failure) { failure_ = failure; }
+
+void frmMain::Finished(const RunEnd& end) {
+  // The count shows under the last progress caption, the run not yet over.
+  if (const Text message = EndMessage(end); !message.empty())
+    ShowMessage(message, MessageIcon::Information, kApplicationTitle);
+  SetFramesEnabled(true);
+  cmdStart->setText(Q(kStartCaptionIdle));
+  unsetCursor();
+  SetWindowCaption(kApplicationTitle);
+  running_ = false;
+  // A failure shows over the idle window: the run is over by then.
+  if (const std::optional<RunFailure> failure = std::exchange(failure_, std::nullopt))
+    ShowMessage(FailureMessage(*failure), MessageIcon::Error, kRunFailureTitle);
+}
 
 // ---- Option rules ------------------------------------------------------
 
-ConversionOptions frmMain::CurrentOptions() const {
-  ConversionOptions o;
-  o.direction = optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
-  o.format = static_cast<OutputFormat>(cmbFormat->currentIndex());
-  o.encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
-  o.writeBom = chkBOM->isChecked();
-  o.includeEnglish = chkEnglish->isChecked();
-  o.includePartOfSpeech = chkPOS->isChecked();
-  o.partOfSpeechInJapanese = chkJapPOS->isChecked();
-  // The box's own state, whatever its frame's.
-  o.japanesePartOfSpeechEnabled = chkJapPOS->isEnabledTo(fraStep2);
-  return o;
+void frmMain::ShowOptions() {
+  const QSignalBlocker blocked[] = {QSignalBlocker(optDicType[0]), QSignalBlocker(optDicType[1]),
+                                    QSignalBlocker(cmbFormat),     QSignalBlocker(cmbEncoding),
+                                    QSignalBlocker(chkBOM),        QSignalBlocker(chkEnglish),
+                                    QSignalBlocker(chkPOS),        QSignalBlocker(chkJapPOS)};
+  optDicType[options_.direction() == DicType::JapaneseToThai ? 1 : 0]->setChecked(true);
+  cmbFormat->setCurrentIndex(static_cast<int>(options_.format()));
+  cmbEncoding->setCurrentIndex(static_cast<int>(options_.encoding()));
+  const std::pair<QCheckBox*, OptionBox> boxes[] = {{chkBOM, options_.bom()},
+                                                    {chkEnglish, options_.english()},
+                                                    {chkPOS, options_.partOfSpeech()},
+                                                    {chkJapPOS, options_.japanesePartOfSpeech()}};
+  for (const auto& [box, state] : boxes) {
+    box->setChecked(state.checked);
+    box->setEnabled(state.enabled);
+  }
 }
 
-void frmMain::UpdateJapPosEnabled() {
-  const auto encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
-  const DicType direction = optDicType[1]->isChecked() ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
-  chkJapPOS->setEnabled(JapPosEnabled(encoding, direction));
+void frmMain::chkPOS_Click() {
+  options_.SetPartOfSpeech(chkPOS->isChecked());
+  ShowOptions();
 }
-
-void frmMain::chkPOS_Click() { chkJapPOS->setEnabled(chkPOS->isChecked()); }
 
 void frmMain::cmbEncoding_Click() {
-  const auto encoding = static_cast<OutputEncoding>(cmbEncoding->currentIndex());
-  if (BomEnabledForEncoding(encoding)) {
-    chkBOM->setEnabled(true);
-    if (const std::optional<bool> value = BomValueOnEncodingSelected(encoding)) chkBOM->setChecked(*value);
-  } else {
-    chkBOM->setEnabled(false);
-  }
-  UpdateJapPosEnabled();
+  options_.ChooseEncoding(static_cast<OutputEncoding>(cmbEncoding->currentIndex()));
+  ShowOptions();
 }
 
 void frmMain::optDicType_Click(int index) {
-  if (index == 1) ShowMessage(kCautionText, MessageIcon::Information, kCautionTitle);
-  // Also back at Thai-to-Japanese, so that chkJapPOS, whose value that
-  // direction reads, is not left disabled from Japanese-to-Thai.
-  UpdateJapPosEnabled();
+  // The box shows before the new state does.
+  if (options_.ChooseDirection(index == 1 ? DicType::JapaneseToThai : DicType::ThaiToJapanese))
+    ShowMessage(kJapaneseThaiCautionText, MessageIcon::Information, kJapaneseThaiCautionTitle);
+  ShowOptions();
 }
 
 bool frmMain::NamesExistingFile(const QString& path) const {
@@ -555,7 +611,7 @@ void frmMain::UpdateStartButton() {
   // Another spelling of the input file counts as the same name: a run would
   // write over the database.
   if (!output.isEmpty() && (output == input || NameSameExistingFile(PathOf(input), PathOf(output)))) {
-    ShowMessage(kSameNameText, MessageIcon::Error, kSameNameTitle);
+    ShowMessage(kSameNameMessage, MessageIcon::Error, kSameNameTitle);
     ready = false;
   }
   cmdStart->setEnabled(ready);
@@ -566,7 +622,7 @@ void frmMain::txtFileName_Change(int index) {
   if (index != 0) return;
   const QString input = txtFileName[0]->text();
   if (!input.isEmpty() && NamesExistingFile(input)) {
-    readDBFheader(*this, PathOf(input), db_, fs_);
+    readDBFheader();
   } else {
     SetInfoCaption(kInfoCaptionEmpty);
   }
@@ -574,15 +630,12 @@ void frmMain::txtFileName_Change(int index) {
 
 // ---- The run -----------------------------------------------------------
 
-bool frmMain::IsRunning() const { return cmdStart->text() == Q(kStartCaptionRunning); }
-
 void frmMain::cmdStart_Click() {
   if (IsRunning()) {
     run_.cancelRequested = true;
     return;
   }
-  run_.RunConversion(db_, CurrentOptions(), PathOf(txtFileName[0]->text()),
-                     PathOf(txtFileName[1]->text()));
+  run_.RunConversion(db_, CurrentOptions(), {T(txtFileName[0]->text()), T(txtFileName[1]->text())});
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,6 @@
 // The program's one window: three framed steps (the database, the options,
-// the output file) and the Start/Abort button. It is also the toolkit that
-// the core's reader and conversion run talk to.
+// the output file) and the Start/Abort button. It presents what the loader
+// finds and what the conversion run reports.
 #pragma once
 
 #include <functional>
@@ -13,8 +13,9 @@
 
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
+#include "engine/option_state.h"
+#include "engine/run_events.h"
 #include "platform/file.h"
-#include "platform/toolkit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,7 +38,9 @@ struct FileDialogRequest {
   QString initialFolder;
 };
 
-class frmMain : public QWidget, public ToolkitServices {
+enum class MessageIcon { Error, Information };
+
+class frmMain final : public QWidget, private RunObserver {
   Q_OBJECT
 
  public:
@@ -51,22 +54,19 @@ class frmMain : public QWidget, public ToolkitServices {
   std::function<std::optional<QString>(const FileDialogRequest&)> fileDialogHook;
   std::function<void(const QUrl&)> openUrlHook;
 
-  // ToolkitServices
-  void SetWindowCaption(const Text& caption) override;
-  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override;
-  void PumpEvents() override;
-  void SetWindowPointer(MousePointer pointer) override;
-  void SetApplicationPointer(MousePointer pointer) override;
-  void SetWindowEnabled(bool enabled) override;
-  void SetFrameEnabled(StepFrame frame, bool enabled) override;
-  void SetStartCaption(const Text& caption) override;
-  void SetInfoCaption(const Text& caption) override;
-  void ClearInputPath() override;
+  // Modal box with one OK button (the hook's, when set); the text may hold
+  // a CR LF line break.
+  void ShowMessage(const Text& text, MessageIcon icon, const Text& title);
+  // The whole window, keeping the focus where it was.
+  void SetWindowEnabled(bool enabled);
+
+  // Loads the database that txtFileName(0) names and shows what came of
+  // it; an empty box changes nothing.
+  void readDBFheader();
 
   void UpdateStartButton();
-  void UpdateJapPosEnabled();
-  // The options of a run, each read from its control.
-  ConversionOptions CurrentOptions() const;
+  // The options of a run, as the controls show them.
+  ConversionOptions CurrentOptions() const { return options_.Options(); }
 
   const DictionaryDatabase& database() const { return db_; }
   ConversionRun& run() { return run_; }
@@ -119,13 +119,25 @@ class frmMain : public QWidget, public ToolkitServices {
   void optDicType_Click(int index);
   void cmbEncoding_Click();
   void chkPOS_Click();
+  // Puts the option state into the controls, running none of their rules.
+  void ShowOptions();
   void imgHelp_Click();
   void lblOrigin_Click();
   void SetOriginUnderline(bool underline);
 
+  // RunObserver: a run as this window shows it.
+  void Started(DicType direction) override;
+  void Progress(RunPhase phase, std::int64_t percent) override;
+  void Failed(const RunFailure& failure) override;
+  void Finished(const RunEnd& end) override;
+  void SetFramesEnabled(bool enabled);
+  void SetWindowCaption(const Text& caption);
+  void SetApplicationWaitPointer(bool wait);
+  void SetInfoCaption(const Text& caption);
+
   void KeepFocus(bool enabled);
   void RestoreFocus();
-  bool IsRunning() const;
+  bool IsRunning() const { return running_; }
   bool NamesExistingFile(const QString& path) const;
   std::optional<QString> RunFileDialog(const FileDialogRequest& request);
   void OpenUrl(const QUrl& url);
@@ -136,9 +148,12 @@ class frmMain : public QWidget, public ToolkitServices {
 
   FileSystem& fs_;
   DictionaryDatabase db_;
+  OptionState options_;
   ConversionRun run_;
   QPointer<QWidget> keptFocus_;  // while its control is disabled
   bool applicationWaitPointer_ = false;
+  bool running_ = false;  // from a run's start until the window is idle again
+  std::optional<RunFailure> failure_;  // shown once the window is idle
   bool originPlaced_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct OptionsCase {
   const char* name;
   Args args;
   ConversionOptions expected;
+  bool quiet = false;
 };
 
 ConversionOptions With(void (*change)(ConversionOptions&)) {
@@ -43,6 +45,7 @@ TEST_P(OptionsFromCommandLine, FollowTheWindowRules) {
   EXPECT_EQ(o.includePartOfSpeech, e.includePartOfSpeech);
   EXPECT_EQ(o.partOfSpeechInJapanese, e.partOfSpeechInJapanese);
   EXPECT_EQ(o.japanesePartOfSpeechEnabled, e.japanesePartOfSpeechEnabled);
+  EXPECT_EQ(r.commandLine->quiet, c.quiet);
   EXPECT_EQ(r.commandLine->action, Action::Convert);
   EXPECT_EQ(r.commandLine->inputPath, u"in.dbf");
   EXPECT_EQ(r.commandLine->outputPath, u"out.txt");
@@ -99,7 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"formats_last_wins", {"-f", "csv", "--format=tsv"},
                     With([](ConversionOptions& o) { o.format = OutputFormat::Tsv; })},
         OptionsCase{"sql", {"-fsql"}, With([](ConversionOptions& o) { o.format = OutputFormat::Sql; })},
-        OptionsCase{"pdic", {"-f", "csv", "-f", "pdic"}, {}}),
+        OptionsCase{"pdic", {"-f", "csv", "-f", "pdic"}, {}},
+        // As the window's user who ticks the part of speech again.
+        OptionsCase{"pos_japanese_for_japanese_thai_tis_sjis", {"-d", "japanese-thai", "--pos-japanese"},
+                    With([](ConversionOptions& o) { o.direction = DicType::JapaneseToThai; })},
+        OptionsCase{"no_pos_wins_over_pos_japanese", {"--pos-japanese", "-d", "japanese-thai", "--no-pos"},
+                    With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.includePartOfSpeech = false;
+                      o.japanesePartOfSpeechEnabled = false;
+                    })},
+        OptionsCase{"last_pos_flag_wins", {"--no-pos", "--pos"}, {}},
+        OptionsCase{"last_names_flag_wins", {"--pos-english", "--pos-japanese", "--pos-english"},
+                    With([](ConversionOptions& o) { o.partOfSpeechInJapanese = false; })},
+        OptionsCase{"pos_japanese_is_the_default_elsewhere", {"--pos-english", "--pos-japanese"}, {}},
+        // Short flags bundle; the first letter that takes a value ends the
+        // word and takes its rest, or else the next argument.
+        OptionsCase{"bundle_value_next", {"-qf", "csv"},
+                    With([](ConversionOptions& o) { o.format = OutputFormat::Csv; }), true},
+        OptionsCase{"bundle_value_attached", {"-qfcsv"},
+                    With([](ConversionOptions& o) { o.format = OutputFormat::Csv; }), true},
+        OptionsCase{"bundle_value_with_dash", {"-qqdjapanese-thai"}, With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.japanesePartOfSpeechEnabled = false;
+                    }),
+                    true}),
     [](const ::testing::TestParamInfo<OptionsCase>& param) { return std::string(param.param.name); });
 
 TEST(CommandLine, OperandsOptionsAndQuietMayMix) {
@@ -154,6 +181,8 @@ TEST(CommandLine, HelpAndVersionWinOverMissingOperandsAndLaterErrors) {
   };
   const Case cases[] = {
       {{"--help"}, Action::Help},
+      {{"-h"}, Action::Help},
+      {{"-qh", "--bogus"}, Action::Help},
       {{"--version"}, Action::Version},
       {{"in.dbf", "--help", "--bogus"}, Action::Help},
       {{"-f", "csv", "--version", "-e", "nonsense"}, Action::Version},
@@ -173,7 +202,10 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
   const Case cases[] = {
       {{"--bogus", "a", "b"}, u"--bogus"},
       {{"-x", "a", "b"}, u"-x"},
-      {{"-qx", "a", "b"}, u"-qx"},  // no grouping of short flags
+      {{"-qx", "a", "b"}, u"不明なオプションです: -x"},
+      {{"-qé", "a", "b"}, u"不明なオプションです: -é"},
+      {{"-fq", "a", "b"}, u"\"q\""},  // the rest of the word is the value
+      {{"a", "b", "-qf"}, u"オプション -f には値が必要です"},
       {{"--no-bom=1", "a", "b"}, u"--no-bom"},
       {{"--quiet=yes", "a", "b"}, u"--quiet"},
       {{"a", "b", "--format"}, u"--format"},
@@ -207,12 +239,34 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
 TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
-                               u"--no-english", u"--no-pos", u"--pos-english", u"--info", u"-q, --quiet", u"--help",
+                               u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
                                u"--version", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);
   EXPECT_EQ(VersionText(), u"ranvelt-convert 1.0.0\n");
+}
+
+// The help closes with its examples, and each of them is a command line
+// that the parser takes.
+TEST(CommandLine, HelpEndsWithExamplesThatParse) {
+  const std::string help = ToUtf8(HelpText());
+  const std::size_t examples = help.rfind("\n例:\n");
+  ASSERT_NE(examples, std::string::npos) << help;
+  std::vector<std::string> commands;
+  std::istringstream lines(help.substr(examples));
+  for (std::string l; std::getline(lines, l);) {
+    const std::string prompt = "    ranvelt-convert ";
+    if (l.rfind(prompt, 0) == 0) commands.push_back(l.substr(prompt.size(), l.find(" |") - prompt.size()));
+  }
+  ASSERT_EQ(commands.size(), 3u) << help.substr(examples);
+  for (const std::string& command : commands) {
+    Args args;
+    std::istringstream words(command);
+    for (std::string w; words >> w;) args.push_back(w);
+    const ParseResult r = ParseCommandLine(args);
+    EXPECT_TRUE(r.commandLine) << command << ": " << ToUtf8(r.error);
+  }
 }
 
 }  // namespace

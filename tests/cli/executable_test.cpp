@@ -152,6 +152,10 @@ TEST_F(ConvertProgram, ExitStatusesAndMessages) {
       {{In(), At("no-folder/out.txt")}, 1, "ranvelt-convert: "},  // the output cannot be created
       {{"--info", At("not-dbase.dbf")}, 1, "dBASE III 互換"},
       {{"--info", At("missing.dbf")}, 1, "見つかりません"},
+      // Quiet keeps the errors.
+      {{"-q", "--bogus", In(), out}, 2, "不明なオプションです: --bogus"},
+      {{"-q", At("not-dbase.dbf"), out}, 1, "dBASE III 互換"},
+      {{"-q", In(), At("no-folder/out.txt")}, 1, "ranvelt-convert: "},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
 #ifndef _WIN32
@@ -179,6 +183,9 @@ TEST_F(ConvertProgram, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(Has(r.out, "使い方: ranvelt-convert")) << r.out;
   EXPECT_TRUE(Has(r.out, "--encoding tis-sjis|utf8|utf16|utf16be|thaifont")) << r.out;
   EXPECT_EQ(r.err, "");
+  const Result h = Run({"-h"});
+  EXPECT_EQ(h.exitCode, 0);
+  EXPECT_EQ(h.out, r.out);
 }
 
 TEST_F(ConvertProgram, InfoPrintsTheInformationLine) {
@@ -230,6 +237,7 @@ TEST_F(ConvertProgram, WritesTheDictionaryAndReportsOnStandardError) {
   struct Case {
     std::vector<std::string> options;
     Bytes expected;
+    std::string err = "ranvelt-convert: 3 個のレコードを変換しました。\n";
   };
   const Bytes pdic = PdicOfTheRecords();
   Bytes tsv16 = {0xFF, 0xFE};  // UTF-16 selected: chkBOM ticked
@@ -237,6 +245,8 @@ TEST_F(ConvertProgram, WritesTheDictionaryAndReportsOnStandardError) {
   const Case cases[] = {
       {{"--no-english", "--no-pos"}, pdic},
       {{"-f", "tsv", "--encoding=utf16", "--no-english", "--no-pos"}, tsv16},
+      // Quiet and successful: not a word.
+      {{"-qftsv", "-e", "utf16", "--no-english", "--no-pos"}, tsv16, ""},
   };
   const fs::path out = dir_ / "out.txt";
   for (const Case& c : cases) {
@@ -248,7 +258,7 @@ TEST_F(ConvertProgram, WritesTheDictionaryAndReportsOnStandardError) {
     EXPECT_EQ(ReadBytes(out), c.expected) << c.options.front();
     EXPECT_EQ(r.out, "");
     // stderr is a file here: the count, and no progress bar.
-    EXPECT_EQ(r.err, "ranvelt-convert: 3 個のレコードを変換しました。\n");
+    EXPECT_EQ(r.err, c.err);
   }
 }
 
@@ -347,7 +357,7 @@ TEST_F(ConvertProgram, SignalMidRunKeepsTheOldOutput) {
 }
 #endif
 
-TEST_F(ConvertProgram, JapaneseThaiShowsTheCautionUnlessQuiet) {
+TEST_F(ConvertProgram, JapaneseThaiShowsTheCautionAndCountUnlessQuiet) {
   const std::string out = At("out.txt");
   Result r = Run({"-d", "japanese-thai", In(), out});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -360,9 +370,7 @@ TEST_F(ConvertProgram, JapaneseThaiShowsTheCautionUnlessQuiet) {
 
   r = Run({"-q", "-d", "japanese-thai", In(), out});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_FALSE(Has(r.err, "注意")) << r.err;
-  EXPECT_FALSE(Has(r.err, "機械的")) << r.err;
-  EXPECT_TRUE(Has(r.err, " 個の日本語-タイ語データを作成しました。\n")) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
 }
 

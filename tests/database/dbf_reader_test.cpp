@@ -14,7 +14,6 @@
 #include "database/dbf.h"
 #include "database/memory_file_system.h"
 #include "support/dbf_builder.h"
-#include "support/recording_toolkit.h"
 
 namespace ranvelt {
 namespace {
@@ -26,23 +25,8 @@ const Text kTitle = u"不正なデータベースファイル";
 const Text kReadErrorTitle = u"データベースファイルの読み込みエラー";
 const Text kNotDbase = u"このファイルは dBASE III 互換のデータベースファイルではありません。";
 const Text kNotThaiDictionary = u"このファイルはVelmar氏作成のタイ語辞書データベースファイルではない可能性が大です。";
-const Text kLoading = u"ファイル情報：　データを読み込み中・・・";
-const Text kEmptied = u"ファイル情報：";
 const std::vector<std::uint8_t> kThaiMark{0xC0, 0xD2, 0xC9, 0xD2, 0xE4, 0xB7, 0xC2};
-
-// Also logs the info captions, so that their order against the other calls shows.
-class LoggingToolkit : public RecordingToolkit {
- public:
-  void SetInfoCaption(const Text& caption) override {
-    log.push_back("info " + ToUtf8(caption));
-    RecordingToolkit::SetInfoCaption(caption);
-  }
-  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override {
-    if (onMessage) onMessage();
-    RecordingToolkit::ShowMessage(text, icon, title);
-  }
-  std::function<void()> onMessage;
-};
+using K = RejectionKind;
 
 RecordSpec Word(std::u16string_view thai, std::u16string_view japanese, std::u16string_view english,
                 std::u16string_view thaiHinshi) {
@@ -88,50 +72,35 @@ class DbfReaderTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  static Text PathText(const fs::path& p) {
-    const std::u8string u8 = p.u8string();
-    return FromUtf8(std::string(u8.begin(), u8.end()));
-  }
-
-  // Writes the bytes to a real file and loads it the way the window does.
+  // Writes the bytes to a real file and loads it, keeping the result as a
+  // face keeps it.
   bool Load(const std::vector<std::uint8_t>& bytes, const std::string& name = "THAIDIC.dbf") {
     const fs::path p = dir_ / fs::path(std::u8string(name.begin(), name.end()));
     WriteBytes(p, bytes);
     return LoadPath(p);
   }
   bool LoadPath(const fs::path& p) {
-    ui.inputPath = PathText(p);
-    return readDBFheader(ui, ui.inputPath, db);
+    LoadResult result = LoadDatabase(p);
+    rejection = result.rejection;
+    KeepLoaded(db, std::move(result));
+    return !rejection;
   }
-  // A fresh toolkit for the next call, keeping the database.
-  void ResetUi() { ui = LoggingToolkit{}; }
 
-  void ExpectRejected(const Text& message, const Text& title = kTitle) {
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, message);
-    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages[0].title, title);
-    EXPECT_EQ(ui.inputCleared, 1);
-    EXPECT_EQ(ui.inputPath, u"");
-    EXPECT_EQ(ui.infoCaption, kEmptied);
-    EXPECT_TRUE(ui.windowEnabled);
-    EXPECT_EQ(ui.applicationPointer, MousePointer::Default);
+  void ExpectRejected(RejectionKind kind, const Text& message, const Text& title = kTitle) {
+    ASSERT_TRUE(rejection);
+    EXPECT_EQ(rejection->kind, kind);
+    EXPECT_EQ(rejection->message, message);
+    EXPECT_EQ(rejection->title, title);
   }
 
   fs::path dir_;
-  LoggingToolkit ui;
+  std::optional<DatabaseRejection> rejection;
   DictionaryDatabase db;
 };
 
 TEST_F(DbfReaderTest, AcceptedFileIsLoadedAndSummarised) {
   ASSERT_TRUE(Load(BuildDbf(ThreeWords())));
-
-  const std::vector<std::string> expectedLog{
-      "app-wait", "window-disabled", "info " + ToUtf8(kLoading),
-      "info " + ToUtf8(Caption(u"3", u"2005年2月15日")), "window-enabled", "app-default"};
-  EXPECT_EQ(ui.log, expectedLog);
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(ui.inputCleared, 0);
+  EXPECT_EQ(DatabaseSummary(db.header), Caption(u"3", u"2005年2月15日"));
 
   EXPECT_EQ(db.header.version, 0x03);
   EXPECT_EQ(db.header.recordCount, 3);
@@ -187,20 +156,11 @@ TEST_F(DbfReaderTest, VersionByte) {
   } cases[] = {{0x03, true}, {0x83, true}, {0x30, false}, {0xF5, false}, {0x00, false}, {0x04, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.version));
-    ResetUi();
     DbfLayout layout;
     layout.version = c.version;
     EXPECT_EQ(Load(BuildDbf(ThreeWords(), layout)), c.accepted);
     EXPECT_EQ(db.header.version, c.version);
-    if (c.accepted) {
-      EXPECT_TRUE(ui.messages.empty());
-    } else {
-      ExpectRejected(kNotDbase);
-      const std::vector<std::string> expectedLog{
-          "app-wait", "window-disabled", "info " + ToUtf8(kLoading), "message", "clear-input",
-          "info " + ToUtf8(kEmptied), "window-enabled", "app-default"};
-      EXPECT_EQ(ui.log, expectedLog);
-    }
+    if (!c.accepted) ExpectRejected(K::NotDbase, kNotDbase);
   }
 }
 
@@ -217,7 +177,6 @@ TEST_F(DbfReaderTest, HeaderLengthGivesDescriptorsAndFirstRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.headerLength);
-    ResetUi();
     DbfLayout layout;
     layout.headerLength = c.headerLength;
     layout.descriptorCount = c.descriptors;
@@ -229,7 +188,7 @@ TEST_F(DbfReaderTest, HeaderLengthGivesDescriptorsAndFirstRecord) {
       EXPECT_EQ(ThaiOf(db[0]), Padded(Tis620(u"น้ำ"), kThaiSize));
       EXPECT_EQ(ThaiOf(db[2]), Padded(Tis620(u"ไป"), kThaiSize));
     } else {
-      ExpectRejected(kNotThaiDictionary);
+      ExpectRejected(K::NotThaiDictionary, kNotThaiDictionary);
     }
   }
 }
@@ -256,13 +215,12 @@ TEST_F(DbfReaderTest, FirstFieldMustBeNamedForTheThaiLanguage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ResetUi();
     DbfLayout layout;
     layout.firstFieldName = c.name;
     std::vector<std::uint8_t> file = BuildDbf(ThreeWords(), layout);
     if (c.markInSecondField) std::copy(kThaiMark.begin(), kThaiMark.end(), file.begin() + 64);
     EXPECT_EQ(Load(file), c.accepted);
-    if (!c.accepted) ExpectRejected(kNotThaiDictionary);
+    if (!c.accepted) ExpectRejected(K::NotThaiDictionary, kNotThaiDictionary);
   }
 }
 
@@ -278,17 +236,17 @@ TEST_F(DbfReaderTest, RecordLengthInTheHeaderIsIgnored) {
 TEST_F(DbfReaderTest, SingleRecordIsLoadedAndCounted) {
   ASSERT_TRUE(Load(BuildDbf({Word(u"แมว", u"猫", u"cat", u"นาม")})));
   EXPECT_EQ(db.size(), 1);
-  EXPECT_EQ(ui.infoCaption, Caption(u"1", u"2005年2月15日"));
+  EXPECT_EQ(DatabaseSummary(db.header), Caption(u"1", u"2005年2月15日"));
 }
 
 TEST_F(DbfReaderTest, LastUpdateDateOfALoadedFile) {
   DbfLayout layout;
   layout.lastUpdate = {0, 1, 1};
   ASSERT_TRUE(Load(BuildDbf(ThreeWords(), layout)));
-  EXPECT_EQ(ui.infoCaption, Caption(u"3", u"1900年1月1日"));
+  EXPECT_EQ(DatabaseSummary(db.header), Caption(u"3", u"1900年1月1日"));
 }
 
-TEST(DatabaseInfoCaptionTest, CountAndDate) {
+TEST(DatabaseSummaryTest, CountAndDate) {
   const struct {
     std::int32_t count;
     std::array<std::uint8_t, 3> date;
@@ -303,7 +261,7 @@ TEST(DatabaseInfoCaptionTest, CountAndDate) {
     DbfHeader h;
     h.recordCount = c.count;
     h.lastUpdate = c.date;
-    EXPECT_EQ(DatabaseInfoCaption(h), c.caption);
+    EXPECT_EQ(DatabaseSummary(h), c.caption);
   }
 }
 
@@ -312,12 +270,11 @@ TEST_F(DbfReaderTest, RejectionKeepsTheRecordsOfTheLastAcceptedFile) {
 
   // Passes the version test, fails the layout test: header and descriptors
   // are the rejected file's, the records stay.
-  ResetUi();
   DbfLayout fiveFields;
   fiveFields.headerLength = 193;
   fiveFields.descriptorCount = 5;
   EXPECT_FALSE(Load(BuildDbf({Word(u"หมา", u"犬", u"dog", u"นาม")}, fiveFields), "five.dbf"));
-  ExpectRejected(kNotThaiDictionary);
+  ExpectRejected(K::NotThaiDictionary, kNotThaiDictionary);
   EXPECT_EQ(db.header.recordCount, 1);
   EXPECT_EQ(db.fieldCount, 5);
   EXPECT_EQ(db.fields.size(), 5u);
@@ -325,17 +282,15 @@ TEST_F(DbfReaderTest, RejectionKeepsTheRecordsOfTheLastAcceptedFile) {
   EXPECT_EQ(ThaiOf(db[0]), Padded(Tis620(u"น้ำ"), kThaiSize));
 
   // Fails the version test: only the header changes.
-  ResetUi();
   DbfLayout wrongVersion;
   wrongVersion.version = 0x30;
   EXPECT_FALSE(Load(BuildDbf(ThreeWords(), wrongVersion), "version.dbf"));
-  ExpectRejected(kNotDbase);
+  ExpectRejected(K::NotDbase, kNotDbase);
   EXPECT_EQ(db.header.version, 0x30);
   EXPECT_EQ(db.fieldCount, 5);
   EXPECT_EQ(db.size(), 3);
 
   // An acceptable file replaces everything.
-  ResetUi();
   DbfLayout again;
   again.lastUpdate = {126, 12, 22};
   ASSERT_TRUE(Load(BuildDbf({Word(u"ดี", u"良い", u"good", u""), Word(u"ร้อน", u"暑い", u"hot", u"")}, again),
@@ -345,20 +300,22 @@ TEST_F(DbfReaderTest, RejectionKeepsTheRecordsOfTheLastAcceptedFile) {
   EXPECT_EQ(db.fields.size(), 4u);
   ASSERT_EQ(db.size(), 2);
   EXPECT_EQ(ThaiOf(db[1]), Padded(Tis620(u"ร้อน"), kThaiSize));
-  EXPECT_EQ(ui.infoCaption, Caption(u"2", u"2026年12月22日"));
+  EXPECT_EQ(DatabaseSummary(db.header), Caption(u"2", u"2026年12月22日"));
 }
 
-TEST_F(DbfReaderTest, EmptyPathChangesNothing) {
+// A file that cannot be opened has given nothing to keep.
+TEST_F(DbfReaderTest, FileThatCannotBeOpenedChangesNothing) {
   ASSERT_TRUE(Load(BuildDbf(ThreeWords())));
-  ResetUi();
-  ui.windowEnabled = false;  // whatever the state, it stays
-  EXPECT_FALSE(readDBFheader(ui, u"", db));
-  EXPECT_TRUE(ui.log.empty());
-  EXPECT_TRUE(ui.infoCaptions.empty());
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_FALSE(ui.windowEnabled);
-  EXPECT_EQ(db.size(), 3);
-  EXPECT_EQ(db.header.recordCount, 3);
+  for (const fs::path& path : {fs::path(), dir_ / "missing.dbf"}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_FALSE(LoadPath(path));
+    ExpectRejected(K::CannotOpen,
+                   u"データベースファイルを開けませんでした。\r\n（理由：ファイルまたはフォルダーが見つかりません）",
+                   kReadErrorTitle);
+    EXPECT_EQ(db.size(), 3);
+    EXPECT_EQ(db.header.recordCount, 3);
+    EXPECT_EQ(db.fieldCount, 4);
+  }
 }
 
 TEST_F(DbfReaderTest, NonAsciiPath) {
@@ -402,11 +359,9 @@ TEST_F(DbfReaderTest, FileShorterThanItsHeaderCountsIsRejected) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ResetUi();
     ASSERT_TRUE(Load(BuildDbf({Word(u"แมว", u"猫", u"cat", u"")}), "good.dbf"));
-    ResetUi();
     EXPECT_FALSE(Load(c.file));
-    ExpectRejected(c.message);
+    ExpectRejected(c.message == kNotDbase ? K::NotDbase : K::Truncated, c.message);
     EXPECT_EQ(db.size(), 1);
     EXPECT_EQ(ThaiOf(db[0]), Padded(Tis620(u"แมว"), kThaiSize));
   }
@@ -436,14 +391,12 @@ TEST_F(DbfReaderTest, RecordCountBelowOneIsRejected) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    ResetUi();
     ASSERT_TRUE(Load(BuildDbf(ThreeWords()), "good.dbf"));
-    ResetUi();
     DbfLayout layout;
     layout.overrideRecordCount = true;
     layout.recordCount = c.count;
     EXPECT_FALSE(Load(BuildDbf(ThreeWords(), layout)));
-    ExpectRejected(c.message);
+    ExpectRejected(c.count == 0 ? K::NoRecords : K::BadRecordCount, c.message);
     EXPECT_EQ(db.header.recordCount, c.count);
     EXPECT_EQ(db.size(), 3);
   }
@@ -454,7 +407,7 @@ TEST_F(DbfReaderTest, RecordCountBelowOneIsRejected) {
 TEST_F(DbfReaderTest, AnythingButARegularFileIsRefused) {
   fs::create_directories(dir_ / "folder.dbf");
   std::vector<std::pair<fs::path, Text>> cases = {
-      {dir_ / "folder.dbf", FromUtf8(std::make_error_code(std::errc::is_a_directory).message())},
+      {dir_ / "folder.dbf", u"通常のファイルではありません（フォルダーです）"},
   };
 #ifndef _WIN32
   ASSERT_EQ(::mkfifo((dir_ / "pipe.dbf").c_str(), 0600), 0);
@@ -464,9 +417,9 @@ TEST_F(DbfReaderTest, AnythingButARegularFileIsRefused) {
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path.string());
     ASSERT_TRUE(Load(BuildDbf(ThreeWords()), "good.dbf"));
-    ResetUi();
     EXPECT_FALSE(LoadPath(path));
-    ExpectRejected(u"データベースファイルを開けませんでした。\r\n（理由：" + reason + u"）", kReadErrorTitle);
+    ExpectRejected(K::CannotOpen, u"データベースファイルを開けませんでした。\r\n（理由：" + reason + u"）",
+                   kReadErrorTitle);
     EXPECT_EQ(db.size(), 3);
   }
 }
@@ -477,8 +430,7 @@ TEST_F(DbfReaderTest, FileWithoutReadPermissionIsReported) {
   fs::permissions(locked, fs::perms::none);
   if (std::ifstream(locked)) GTEST_SKIP() << "permissions do not bind this user";
   EXPECT_FALSE(LoadPath(locked));
-  ExpectRejected(u"データベースファイルを開けませんでした。\r\n（理由：" +
-                     FromUtf8(std::make_error_code(std::errc::permission_denied).message()) + u"）",
+  ExpectRejected(K::CannotOpen, u"データベースファイルを開けませんでした。\r\n（理由：アクセスが許可されていません）",
                  kReadErrorTitle);
   EXPECT_TRUE(db.empty());
 }
@@ -487,56 +439,52 @@ TEST_F(DbfReaderTest, FileWithoutReadPermissionIsReported) {
 
 class DbfReaderMemoryTest : public ::testing::Test {
  protected:
-  bool Load() { return readDBFheader(ui, u"THAIDIC.dbf", db, files); }
+  LoadResult Load() { return LoadDatabase(u"THAIDIC.dbf", files); }
   MemoryFileSystem files;
-  LoggingToolkit ui;
-  DictionaryDatabase db;
 };
 
-TEST_F(DbfReaderMemoryTest, ReadErrorIsReportedAfterTheFileIsClosed) {
-  const Text reason = u"データベースファイルを読み込めませんでした。\r\n（理由：" +
-                      FromUtf8(std::make_error_code(std::errc::io_error).message()) + u"）";
+TEST_F(DbfReaderMemoryTest, ReadErrorIsReportedAndTheFileClosed) {
   for (const std::uint64_t failAt : {0, 40, 161 + 167}) {
     SCOPED_TRACE(failAt);
     files.Add("THAIDIC.dbf", BuildDbf(ThreeWords())).failReadsFrom = failAt;
-    ui = LoggingToolkit{};
-    int openAtMessage = -1;
-    ui.onMessage = [&] { openAtMessage = files.openFiles; };
-    EXPECT_FALSE(Load());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, reason);
-    EXPECT_EQ(ui.messages[0].title, kReadErrorTitle);
-    EXPECT_EQ(ui.inputCleared, 1);
-    EXPECT_EQ(openAtMessage, 0);
-    EXPECT_TRUE(db.empty());
+    const LoadResult r = Load();
+    ASSERT_TRUE(r.rejection);
+    EXPECT_EQ(r.rejection->kind, K::CannotRead);
+    EXPECT_EQ(r.rejection->message, u"データベースファイルを読み込めませんでした。\r\n（理由：入出力エラーが発生しました）");
+    EXPECT_EQ(r.rejection->title, kReadErrorTitle);
+    // Closed before anyone shows the reason, so that it is not held open
+    // (and locked, on some systems) while the user reads it.
+    EXPECT_EQ(files.openFiles, 0);
+    EXPECT_TRUE(r.database.empty());
   }
 }
 
 TEST_F(DbfReaderMemoryTest, MissingFileIsReported) {
-  EXPECT_FALSE(Load());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text.rfind(u"データベースファイルを開けませんでした。", 0), 0u);
-  EXPECT_EQ(ui.inputCleared, 1);
-  EXPECT_TRUE(ui.windowEnabled);
+  const LoadResult r = Load();
+  ASSERT_TRUE(r.rejection);
+  EXPECT_EQ(r.rejection->kind, K::CannotOpen);
+  EXPECT_EQ(r.rejection->message.rfind(u"データベースファイルを開けませんでした。", 0), 0u);
+  EXPECT_FALSE(r.headerRead);
 }
 
 TEST_F(DbfReaderMemoryTest, FileCutWhileBeingReadIsRejected) {
   std::vector<std::uint8_t> bytes = BuildDbf(ThreeWords());
   bytes.resize(161 + 167 * 2);
   files.Add("THAIDIC.dbf", bytes).claimedSize = 161 + 167 * 3;
-  EXPECT_FALSE(Load());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text,
+  const LoadResult r = Load();
+  ASSERT_TRUE(r.rejection);
+  EXPECT_EQ(r.rejection->message,
             u"データベースファイルが途中で切れています。（ヘッダーのレコード数 3 件に対し、ファイルには 2 "
             u"件分のデータしかありません）");
-  EXPECT_TRUE(db.empty());
+  EXPECT_TRUE(r.database.empty());
 }
 
 TEST_F(DbfReaderMemoryTest, RecordsArriveInOneRead) {
   const std::vector<RecordSpec> many(1000, Word(u"ก", u"鳥", u"chicken", u""));
   files.Add("THAIDIC.dbf", BuildDbf(many));
-  ASSERT_TRUE(Load());
-  EXPECT_EQ(db.size(), 1000);
+  const LoadResult r = Load();
+  ASSERT_TRUE(r.accepted());
+  EXPECT_EQ(r.database.size(), 1000);
   ASSERT_EQ(files.reads.size(), 3u);  // header, descriptors, records
   EXPECT_EQ(files.reads[2].offset, 161u);
   EXPECT_EQ(files.reads[2].length, 1000u * kRecordSize);

@@ -9,7 +9,6 @@
 #include "../../samples/sample_database.h"
 #include "database/dbf.h"
 #include "support/dbf_builder.h"
-#include "support/recording_toolkit.h"
 
 namespace ranvelt {
 namespace {
@@ -45,12 +44,12 @@ TEST(SampleDatabaseTest, CommittedFileMatchesTheWordList) {
 TEST(SampleDatabaseTest, ReaderTakesTheSampleAsWritten) {
   const std::vector<samples::SampleWord> words = Words();
   ASSERT_GE(words.size(), 40u);
-  testing::RecordingToolkit ui;
-  DictionaryDatabase db;
-  const std::u8string path = (kSamples / "THAIDIC.dbf").u8string();
-  ASSERT_TRUE(readDBFheader(ui, FromUtf8(std::string(path.begin(), path.end())), db));
-  EXPECT_EQ(ui.infoCaption, u"ファイル情報：　レコード数 = " + FormatCount(static_cast<std::int64_t>(words.size())) +
-                                u"　最終更新日 = 2026年12月22日");
+  LoadResult loaded = LoadDatabase(kSamples / "THAIDIC.dbf");
+  ASSERT_TRUE(loaded.accepted());
+  const DictionaryDatabase& db = loaded.database;
+  EXPECT_EQ(DatabaseSummary(db.header), u"ファイル情報：　レコード数 = " +
+                                            FormatCount(static_cast<std::int64_t>(words.size())) +
+                                            u"　最終更新日 = 2026年12月22日");
   ASSERT_EQ(static_cast<std::size_t>(db.size()), words.size());
 
   int deleted = 0;

@@ -1,4 +1,4 @@
-// The run as the window sees it: its state, progress captions, messages,
+// The run as it reports itself: its events, the texts of its messages,
 // cancelling in each phase, and what lies at the output path afterwards,
 // also when the file system fails.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = ConversionRun::Outcome;
+using P = RunPhase;
 
 DictionaryDatabase Numbered(int count, std::u16string_view prefix = u"語") {
   std::vector<RecordSpec> records;
@@ -42,63 +43,64 @@ ConversionOptions Options(DicType direction, OutputFormat format = OutputFormat:
   return o;
 }
 
-Text Caption(std::u16string_view prefix, int percent) {
-  Text t(prefix);
-  const std::string digits = std::to_string(percent);
-  t.append(digits.begin(), digits.end());
-  t += u'%';
-  return t;
+const std::vector<std::string> kCompletedLog = {"started", "progress", "progress", "progress", "progress",
+                                                "finished"};
+
+void ExpectEnded(const RecordingObserver& ui, Outcome outcome) {
+  ASSERT_EQ(ui.ends.size(), 1u);
+  EXPECT_EQ(ui.ends[0].outcome, outcome);
+  EXPECT_EQ(ui.log.back(), "finished");
 }
 
-const std::vector<std::string> kIdleAfterMessage = {"disable-1", "disable-2", "disable-3", "window-wait", "message",
-                                                    "enable-1",  "enable-2",  "enable-3",  "window-default"};
-
-void ExpectIdle(const RecordingToolkit& ui) {
-  EXPECT_EQ(ui.startCaption, kStartCaptionIdle);
-  EXPECT_EQ(ui.windowCaption, kApplicationTitle);
-  EXPECT_EQ(ui.windowPointer, MousePointer::Default);
-  for (bool enabled : ui.framesEnabled) EXPECT_TRUE(enabled);
+TEST(ConversionRun, PhaseTexts) {
+  EXPECT_EQ(PhaseText(P::Indexing), u"日本語データ部分を解析中 ・・・ ");
+  EXPECT_EQ(PhaseText(P::WritingThaiJapanese), u"辞書データを変換中 ・・・ ");
+  EXPECT_EQ(PhaseText(P::WritingJapaneseThai), u"日-タイ辞書データに変換中 ・・・ ");
+  // The same words for both directions.
+  EXPECT_EQ(PhaseText(P::Finishing), u"辞書データを変換中 ・・・ ");
 }
 
-TEST(ConversionRun, StateProgressAndMessageOfACompletedRun) {
+TEST(ConversionRun, EventsAndMessageOfACompletedRun) {
   ScratchDir dir;
-  MessageWatchingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
-  Text startCaptionInPump;
-  ui.onPump = [&] { startCaptionInPump = ui.startCaption; };
+  std::vector<std::string> logAtPoint;
+  ui.onPoint = [&] { logAtPoint = ui.log; };
   run.cancelRequested = true;  // left over from an earlier run: cleared at the start
 
   ASSERT_EQ(run.RunConversion(Numbered(251), Options(DicType::ThaiToJapanese), u"in.dbf", PathText(dir / "o.txt")),
             Outcome::Completed);
 
-  EXPECT_EQ(ui.log, kIdleAfterMessage);
-  EXPECT_EQ(startCaptionInPump, kStartCaptionRunning);
-  EXPECT_EQ(ui.pumps, 3);
-  EXPECT_EQ(ui.captions, (std::vector<Text>{Caption(kThaiJapanesePrefix, 0), Caption(kThaiJapanesePrefix, 40),
-                                            Caption(kThaiJapanesePrefix, 80), u"辞書データを変換中 ・・・ 100%",
-                                            u"Ranvelt"}));
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, u"251 個のレコードを変換しました。");
-  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
-  EXPECT_EQ(ui.messages[0].title, u"Ranvelt");
-  EXPECT_EQ(ui.captionAtMessage[0], u"辞書データを変換中 ・・・ 100%");
-  EXPECT_EQ(ui.startCaptionAtMessage[0], kStartCaptionRunning);
-  ExpectIdle(ui);
+  EXPECT_EQ(ui.log, kCompletedLog);
+  EXPECT_EQ(ui.directions, std::vector<DicType>{DicType::ThaiToJapanese});
+  EXPECT_EQ(logAtPoint, (std::vector<std::string>{"started", "progress", "progress", "progress"}));
+  EXPECT_EQ(ui.points, 3);
+  EXPECT_EQ(ui.progress, (std::vector<RecordedProgress>{{P::WritingThaiJapanese, 0},
+                                                        {P::WritingThaiJapanese, 40},
+                                                        {P::WritingThaiJapanese, 80},
+                                                        {P::Finishing, 100}}));
+  ExpectEnded(ui, Outcome::Completed);
+  EXPECT_EQ(ui.ends[0].count, 251);
+  EXPECT_EQ(ui.EndText(), u"251 個のレコードを変換しました。");
+  EXPECT_TRUE(ui.failures.empty());
 }
 
-TEST(ConversionRun, JapaneseToThaiShowsBothPhasesAndTheSameCompletionCaption) {
+TEST(ConversionRun, JapaneseToThaiReportsBothPhases) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   ASSERT_EQ(run.RunConversion(Numbered(251), Options(DicType::JapaneseToThai), u"in.dbf", PathText(dir / "o.txt")),
             Outcome::Completed);
-  EXPECT_EQ(ui.captions,
-            (std::vector<Text>{Caption(kIndexingPrefix, 0), Caption(kIndexingPrefix, 40), Caption(kIndexingPrefix, 80),
-                               Caption(kJapaneseThaiPrefix, 0), Caption(kJapaneseThaiPrefix, 40),
-                               Caption(kJapaneseThaiPrefix, 80), u"辞書データを変換中 ・・・ 100%", u"Ranvelt"}));
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, u"251 個の日本語-タイ語データを作成しました。");
-  EXPECT_EQ(ui.messages[0].title, u"Ranvelt");
+  EXPECT_EQ(ui.progress,
+            (std::vector<RecordedProgress>{{P::Indexing, 0},
+                                           {P::Indexing, 40},
+                                           {P::Indexing, 80},
+                                           {P::WritingJapaneseThai, 0},
+                                           {P::WritingJapaneseThai, 40},
+                                           {P::WritingJapaneseThai, 80},
+                                           {P::Finishing, 100}}));
+  ExpectEnded(ui, Outcome::Completed);
+  EXPECT_EQ(ui.EndText(), u"251 個の日本語-タイ語データを作成しました。");
 }
 
 TEST(ConversionRun, ProgressPercentInSixtyFourBits) {
@@ -115,7 +117,7 @@ TEST(ConversionRun, OneRecordConvertsInBothDirections) {
   ScratchDir dir;
   const auto db = MakeDatabase({Record(u"หมา", u"犬", u"dog", u"n.")});
   for (DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
-    RecordingToolkit ui;
+    RecordingObserver ui;
     ConversionRun run(ui);
     ConversionOptions o = Options(direction);
     o.writeBom = false;
@@ -126,22 +128,21 @@ TEST(ConversionRun, OneRecordConvertsInBothDirections) {
     EXPECT_EQ(ToHex(ReadBytes(dir / "o.txt")),
               ToHex(j2t ? Hex("E7 8A AC 0D 0A E0 B8 AB E0 B8 A1 E0 B8 B2 0D 0A")
                         : Hex("E0 B8 AB E0 B8 A1 E0 B8 B2 0D 0A E7 8A AC 0D 0A")));
-    const std::vector<Text> expected =
-        j2t ? std::vector<Text>{Caption(kIndexingPrefix, 0), Caption(kJapaneseThaiPrefix, 0),
-                                u"辞書データを変換中 ・・・ 100%", u"Ranvelt"}
-            : std::vector<Text>{Caption(kThaiJapanesePrefix, 0), u"辞書データを変換中 ・・・ 100%", u"Ranvelt"};
-    EXPECT_EQ(ui.captions, expected);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, j2t ? u"1 個の日本語-タイ語データを作成しました。" : u"1 個のレコードを変換しました。");
+    const std::vector<RecordedProgress> expected =
+        j2t ? std::vector<RecordedProgress>{{P::Indexing, 0}, {P::WritingJapaneseThai, 0}, {P::Finishing, 100}}
+            : std::vector<RecordedProgress>{{P::WritingThaiJapanese, 0}, {P::Finishing, 100}};
+    EXPECT_EQ(ui.progress, expected);
+    ExpectEnded(ui, Outcome::Completed);
+    EXPECT_EQ(ui.EndText(), j2t ? u"1 個の日本語-タイ語データを作成しました。" : u"1 個のレコードを変換しました。");
   }
 }
 
 TEST(ConversionRun, CallDuringARunIsRefused) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   std::vector<Outcome> nested;
-  ui.onPump = [&] {
+  ui.onPoint = [&] {
     nested.push_back(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf",
                                        PathText(dir / "other.txt")));
   };
@@ -149,41 +150,42 @@ TEST(ConversionRun, CallDuringARunIsRefused) {
             Outcome::Completed);
   EXPECT_EQ(nested, (std::vector<Outcome>{Outcome::NotStarted, Outcome::NotStarted}));
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"o.txt"});
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.directions.size(), 1u);
+  EXPECT_EQ(ui.ends.size(), 1u);
 }
 
 TEST(ConversionRun, PreconditionsRefuseSilently) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   EXPECT_EQ(run.RunConversion(DictionaryDatabase(), Options(DicType::ThaiToJapanese), u"in.dbf",
                               PathText(dir / "o.txt")),
             Outcome::NotStarted);
   EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"", PathText(dir / "o.txt")),
             Outcome::NotStarted);
+  EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), {u"", PathText(dir / "o.txt")}),
+            Outcome::NotStarted);
   EXPECT_TRUE(ui.log.empty());
-  EXPECT_TRUE(ui.captions.empty());
-  EXPECT_EQ(ui.startCaption, kStartCaptionIdle);
   EXPECT_TRUE(dir.Files().empty());
 }
 
 TEST(ConversionRun, UnknownFormatWritesOnlyTheMarkAndCompletesWithTheFullCount) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   ConversionOptions o = Options(DicType::ThaiToJapanese, static_cast<OutputFormat>(7));
   o.writeBom = true;
   ASSERT_EQ(run.RunConversion(Numbered(250), o, u"in.dbf", PathText(dir / "o.txt")), Outcome::Completed);
   EXPECT_EQ(ToHex(ReadBytes(dir / "o.txt")), "EF BB BF");
-  EXPECT_EQ(ui.pumps, 0);
-  EXPECT_EQ(ui.captions, (std::vector<Text>{u"辞書データを変換中 ・・・ 100%", u"Ranvelt"}));
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, u"250 個のレコードを変換しました。");
+  EXPECT_EQ(ui.points, 0);
+  EXPECT_EQ(ui.progress, (std::vector<RecordedProgress>{{P::Finishing, 100}}));
+  ExpectEnded(ui, Outcome::Completed);
+  EXPECT_EQ(ui.EndText(), u"250 個のレコードを変換しました。");
 }
 
 TEST(ConversionRun, EmptyIndexGivesMarkAndTableDefinitionOnly) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   const auto db = MakeDatabase({Record(u"หมา", u""), Record(u"แมว", u" , ，　")});
   ConversionOptions o = Options(DicType::JapaneseToThai, OutputFormat::Sql);
@@ -197,10 +199,9 @@ TEST(ConversionRun, EmptyIndexGivesMarkAndTableDefinitionOnly) {
       "CREATE TABLE `thaidic` (\r\n  `Japanese` VARCHAR(255),\r\n  `Thai` VARCHAR(255)\r\n);\r\n");
   expected.insert(expected.end(), definition.begin(), definition.end());
   EXPECT_EQ(ToHex(ReadBytes(dir / "o.sql")), ToHex(expected));
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, u" 個の日本語-タイ語データを作成しました。");
-  EXPECT_EQ(ui.captions,
-            (std::vector<Text>{Caption(kIndexingPrefix, 0), u"辞書データを変換中 ・・・ 100%", u"Ranvelt"}));
+  ExpectEnded(ui, Outcome::Completed);
+  EXPECT_EQ(ui.EndText(), u" 個の日本語-タイ語データを作成しました。");
+  EXPECT_EQ(ui.progress, (std::vector<RecordedProgress>{{P::Indexing, 0}, {P::Finishing, 100}}));
 }
 
 // The same database converted into a fresh path and over a longer file,
@@ -209,7 +210,7 @@ TEST(ConversionRun, LongerExistingFileIsCutToTheBytesWritten) {
   ScratchDir dir;
   const auto db = Numbered(1500);
   const auto o = Options(DicType::ThaiToJapanese, OutputFormat::Csv, OutputEncoding::Utf16);
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", PathText(dir / "fresh.csv")), Outcome::Completed);
   const auto fresh = ReadBytes(dir / "fresh.csv");
@@ -228,7 +229,7 @@ TEST(ConversionRun, ReplacedFileKeepsItsPermissions) {
   const auto target = dir / "o.txt";
   WriteBytes(target, AsciiBytes("old"));
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   ASSERT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", PathText(target)),
             Outcome::Completed);
@@ -265,19 +266,20 @@ TEST_P(CancelledRun, KeepsWhatLayAtTheOutputPath) {
   const std::vector<std::uint8_t> before = AsciiBytes("the file that was there\r\n");
   if (c.fileExistedBefore) WriteBytes(target, before);
 
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
-  ui.onPump = [&] {
-    if (ui.pumps == c.cancelAtPump) run.cancelRequested = true;  // the Abort click
+  ui.onPoint = [&] {
+    if (ui.points == c.cancelAtPump) run.cancelRequested = true;  // the Abort click
   };
   // 2,000 records: 20 progress points per phase; some 38 bytes an entry,
   // so the buffer has been flushed three times by the 15th.
   const auto o = Options(c.direction, OutputFormat::Csv, OutputEncoding::Utf16);
   EXPECT_EQ(run.RunConversion(Numbered(2000), o, u"in.dbf", target), Outcome::Cancelled);
 
-  EXPECT_EQ(ui.pumps, c.cancelAtPump);
-  EXPECT_TRUE(ui.messages.empty());
-  ExpectIdle(ui);
+  EXPECT_EQ(ui.points, c.cancelAtPump);
+  EXPECT_TRUE(ui.failures.empty());
+  ExpectEnded(ui, Outcome::Cancelled);
+  EXPECT_EQ(ui.EndText(), u"");
   if (c.fileExistedBefore) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"o.txt"});
     EXPECT_TRUE(ReadBytes(target) == before);
@@ -291,17 +293,17 @@ INSTANTIATE_TEST_SUITE_P(Phases, CancelledRun, ::testing::ValuesIn(kCancelCases)
 
 TEST(ConversionRun, NewJapaneseThaiRunAfterACancelledOneStartsFromAnEmptyIndex) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
-  ui.onPump = [&] {
-    if (ui.pumps == 2) run.cancelRequested = true;
+  ui.onPoint = [&] {
+    if (ui.points == 2) run.cancelRequested = true;
   };
   ASSERT_EQ(run.RunConversion(Numbered(300, u"古"), Options(DicType::JapaneseToThai), u"in.dbf",
                               PathText(dir / "o.txt")),
             Outcome::Cancelled);
   ASSERT_EQ(run.index().EntryCount(), 100u);  // the records before the second point
 
-  ui.onPump = nullptr;
+  ui.onPoint = nullptr;
   ConversionOptions o = Options(DicType::JapaneseToThai, OutputFormat::Tsv);
   o.writeBom = false;
   o.includeEnglish = false;
@@ -310,11 +312,11 @@ TEST(ConversionRun, NewJapaneseThaiRunAfterACancelledOneStartsFromAnEmptyIndex) 
             Outcome::Completed);
   EXPECT_EQ(run.index().EntryCount(), 1u);
   EXPECT_EQ(ToHex(ReadBytes(dir / "o.txt")), "E3 81 84 E3 81 AC 09 E0 B8 AB E0 B8 A1 E0 B8 B2 0D 0A");
-  EXPECT_EQ(ui.messages.back().text, u"1 個の日本語-タイ語データを作成しました。");
+  EXPECT_EQ(ui.EndText(), u"1 個の日本語-タイ語データを作成しました。");
 }
 
-// Each file step failing in turn: an error message, the window idle, and the
-// file at the output path exactly as it was.
+// Each file step failing in turn: one failure, reported before the end, and
+// the file at the output path exactly as it was.
 struct FailureCase {
   const char* name;
   FailingFileSystem::Fail fail;
@@ -342,7 +344,7 @@ TEST_P(FailedRun, ReportsAndKeepsTheExistingFile) {
   WriteBytes(target, before);
 
   FailingFileSystem files(c.fail, c.failingWrite);
-  MessageWatchingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui, files);
   const auto o = Options(DicType::ThaiToJapanese, OutputFormat::Csv, OutputEncoding::Utf16);
   EXPECT_EQ(run.RunConversion(Numbered(1500), o, u"in.dbf", PathText(target)), Outcome::Failed);
@@ -350,14 +352,15 @@ TEST_P(FailedRun, ReportsAndKeepsTheExistingFile) {
     EXPECT_EQ(files.writes, c.failingWrite);
   }
 
-  ASSERT_EQ(ui.messages.size(), 1u);
-  const RecordedMessage& m = ui.messages[0];
-  EXPECT_EQ(m.icon, MessageIcon::Error);
-  EXPECT_EQ(m.title, u"変換エラー");
-  EXPECT_EQ(m.text, Text(c.firstLine) + u"\r\n" + PathText(target) + u"\r\n理由: " +
-                        FromUtf8(FailingFileSystem::Reason()) + u"\r\n出力先のファイルは変更されていません。");
-  EXPECT_EQ(ui.log, kIdleAfterMessage);
-  ExpectIdle(ui);
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_EQ(ui.failures[0].code, std::errc::no_space_on_device);
+  EXPECT_EQ(FailureMessage(ui.failures[0]), Text(c.firstLine) + u"\r\n" + PathText(target) + u"\r\n理由: " +
+                                                FailingFileSystem::Reason() +
+                                                u"\r\n出力先のファイルは変更されていません。");
+  ASSERT_GE(ui.log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(ui.log.end() - 2, ui.log.end()), (std::vector<std::string>{"failed", "finished"}));
+  ExpectEnded(ui, Outcome::Failed);
+  EXPECT_EQ(ui.EndText(), u"");
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"o.csv"});
   EXPECT_TRUE(ReadBytes(target) == before);
 }
@@ -368,47 +371,129 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedRun, ::testing::ValuesIn(kFailureCases),
 TEST(ConversionRun, FailureWithoutAnEarlierFileLeavesNoFile) {
   ScratchDir dir;
   FailingFileSystem files(FailingFileSystem::Fail::Write, 2);
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui, files);
   EXPECT_EQ(run.RunConversion(Numbered(1500), Options(DicType::JapaneseToThai, OutputFormat::Csv,
                                                      OutputEncoding::Utf16),
                               u"in.dbf", PathText(dir / "o.csv")),
             Outcome::Failed);
   EXPECT_TRUE(dir.Files().empty());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(ui.failures.size(), 1u);
+  ExpectEnded(ui, Outcome::Failed);
 }
 
 TEST(ConversionRun, OutputFolderThatDoesNotExistIsReported) {
   ScratchDir dir;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   const auto target = dir / "missing" / "o.txt";
   EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", PathText(target)),
             Outcome::Failed);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-  EXPECT_NE(ui.messages[0].text.find(PathText(target)), Text::npos);
-  ExpectIdle(ui);
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n" + PathText(target) +
+                                                u"\r\n理由: ファイルまたはフォルダーが見つかりません"
+                                                u"\r\n出力先のファイルは変更されていません。");
+  ExpectEnded(ui, Outcome::Failed);
 }
+
+// The message shapes of failures the file system of a test rarely makes.
+TEST(ConversionRun, FailureMessages) {
+  RunFailure written{FailedStep::Write, u"/dev/x", "/dev/x", {}, u"入出力エラーが発生しました",
+                     TargetState::PartlyWritten, std::nullopt};
+  RunFailure left{FailedStep::Finish, u"o.txt", ".o.txt.tmp", {}, u"ディスクの空き領域が足りません",
+                  TargetState::Unchanged, fs::path(".o.txt.tmp")};
+  RunFailure memory;
+  memory.step = FailedStep::OutOfMemory;
+  memory.targetState = TargetState::PartlyRewritten;
+  const struct {
+    RunFailure failure;
+    Text message;
+  } cases[] = {
+      {written, u"出力ファイルに書き込めませんでした。\r\n/dev/x\r\n理由: 入出力エラーが発生しました\r\n"
+                u"出力先には途中までのデータが書き込まれています。"},
+      {left, u"出力ファイルの書き込みを完了できませんでした。\r\no.txt\r\n理由: ディスクの空き領域が足りません\r\n"
+             u"出力先のファイルは変更されていません。\r\n一時ファイルを削除できませんでした: .o.txt.tmp"},
+      {memory, u"メモリが足りないため、変換を続けられませんでした。\r\n"
+               u"出力先のファイルは途中まで書き換えられている可能性があります。"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
+}
+
+#ifndef _WIN32
+// A window's text can hold what no file name can: it fails as a name that
+// cannot be opened, never past the run.
+TEST(ConversionRun, OutputTextThatCanBeNoPathIsReported) {
+  ScratchDir dir;
+  RecordingObserver ui;
+  ConversionRun run(ui);
+  const Text output = PathText(dir.path()) + u"/o" + Text(1, char16_t(0xD800)) + u".txt";
+  EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), {u"in.dbf", output}), Outcome::Failed);
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n" + output +
+                                                u"\r\n理由: ファイル名に使えない文字が含まれています"
+                                                u"\r\n出力先のファイルは変更されていません。");
+  ExpectEnded(ui, Outcome::Failed);
+  EXPECT_TRUE(dir.Files().empty());
+  // The same texts as paths do convert.
+  EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), {u"in.dbf", PathText(dir / "o.txt")}),
+            Outcome::Completed);
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"o.txt"});
+}
+#endif
 
 TEST(ConversionRun, CancelWhoseRemovalFailsIsReported) {
   ScratchDir dir;
   WriteBytes(dir / "o.txt", AsciiBytes("old"));
   FailingFileSystem files(FailingFileSystem::Fail::Remove);
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui, files);
-  ui.onPump = [&] { run.cancelRequested = true; };
+  ui.onPoint = [&] { run.cancelRequested = true; };
   EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", dir / "o.txt"),
             Outcome::Failed);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
+  ASSERT_EQ(ui.failures.size(), 1u);
   // The failing file system names the output path as the file it could not remove.
-  EXPECT_EQ(ui.messages[0].text, u"中止した変換の一時ファイルを削除できませんでした。\r\n" + PathText(dir / "o.txt") +
-                                     u"\r\n理由: " + FromUtf8(FailingFileSystem::Reason()) +
-                                     u"\r\n出力先のファイルは変更されていません。");
+  EXPECT_EQ(FailureMessage(ui.failures[0]), u"中止した変換の一時ファイルを削除できませんでした。\r\n" +
+                                                PathText(dir / "o.txt") + u"\r\n理由: " +
+                                                FailingFileSystem::Reason() +
+                                                u"\r\n出力先のファイルは変更されていません。");
   EXPECT_EQ(ReadBytes(dir / "o.txt"), AsciiBytes("old"));
-  ExpectIdle(ui);
+  ExpectEnded(ui, Outcome::Failed);
+}
+
+// A temporary file that cannot be removed is named, after a cancel as after
+// a failure; the output at the path is unchanged all the same.
+TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
+  const struct {
+    const char* name;
+    FailingFileSystem::Fail fail;
+    bool cancel;
+    const char16_t* firstLine;
+    bool firstNamesTheTemporaryFile;  // else the output
+  } cases[] = {
+      {"cancel", FailingFileSystem::Fail::Nothing, true, u"中止した変換の一時ファイルを削除できませんでした。", true},
+      {"write", FailingFileSystem::Fail::Write, false, u"出力ファイルに書き込めませんでした。", false},
+      {"rename", FailingFileSystem::Fail::Rename, false, u"出力ファイルを置き換えられませんでした。", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const auto target = dir / "o.txt";
+    const auto temporary = dir / ".o.txt.ranvelt-left.tmp";
+    WriteBytes(target, AsciiBytes("old"));
+    FailingFileSystem files(c.fail);
+    files.removalFailsFor = temporary;
+    RecordingObserver ui;
+    ConversionRun run(ui, files);
+    if (c.cancel) ui.onPoint = [&] { run.cancelRequested = true; };
+    EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", target), Outcome::Failed);
+    Text expected = Text(c.firstLine) + u"\r\n" + PathText(c.firstNamesTheTemporaryFile ? temporary : target) +
+                    u"\r\n理由: " + FailingFileSystem::Reason() + u"\r\n出力先のファイルは変更されていません。";
+    if (!c.cancel) expected += u"\r\n一時ファイルを削除できませんでした: " + PathText(temporary);
+    ASSERT_EQ(ui.failures.size(), 1u);
+    EXPECT_EQ(FailureMessage(ui.failures[0]), expected);
+    EXPECT_EQ(ReadBytes(target), AsciiBytes("old"));
+    ExpectEnded(ui, Outcome::Failed);
+  }
 }
 
 // Run A is cancelled after run B, to the same path, has completed inside
@@ -417,14 +502,14 @@ TEST(ConversionRun, CancelledRunLeavesAnotherRunsOutput) {
   ScratchDir dir;
   const auto target = dir / "o.txt";
   WriteBytes(target, AsciiBytes("old"));
-  RecordingToolkit uiA, uiB;
+  RecordingObserver uiA, uiB;
   ConversionRun a(uiA), b(uiB);
   ConversionOptions o = Options(DicType::ThaiToJapanese, OutputFormat::Tsv);
   o.writeBom = false;
   o.includeEnglish = false;
   o.includePartOfSpeech = false;
-  uiA.onPump = [&] {
-    if (uiA.pumps != 2) return;
+  uiA.onPoint = [&] {
+    if (uiA.points != 2) return;
     EXPECT_EQ(b.RunConversion(MakeDatabase({Record(u"หมา", u"いぬ")}), o, u"in.dbf", target), Outcome::Completed);
     a.cancelRequested = true;
   };
@@ -477,25 +562,25 @@ TEST_F(PipeTarget, ReceivesTheBytesAFileWouldHold) {
     SCOPED_TRACE(c.name);
     const auto db = Numbered(c.records);
     ConversionOptions o = Options(c.direction, c.format, c.encoding);
-    RecordingToolkit ui;
+    RecordingObserver ui;
     ConversionRun run(ui);
     ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir_ / "file.out"), Outcome::Completed);
     Read();
     ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", pipe_), Outcome::Completed);
     EXPECT_TRUE(Received() == ReadBytes(dir_ / "file.out"));
     EXPECT_TRUE(fs::is_fifo(pipe_));
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, ui.messages[0].text);
+    ASSERT_EQ(ui.ends.size(), 2u);
+    EXPECT_EQ(EndMessage(ui.ends[1]), EndMessage(ui.ends[0]));
   }
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"file.out", "pipe"}));
 }
 
 // What went out cannot be called back: the run says so.
 TEST_F(PipeTarget, CancelSaysThatTheWrittenPartStays) {
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
-  ui.onPump = [&] {
-    if (ui.pumps == 10) run.cancelRequested = true;
+  ui.onPoint = [&] {
+    if (ui.points == 10) run.cancelRequested = true;
   };
   Read();
   EXPECT_EQ(run.RunConversion(Numbered(2000), Options(DicType::ThaiToJapanese, OutputFormat::Csv,
@@ -503,11 +588,10 @@ TEST_F(PipeTarget, CancelSaysThatTheWrittenPartStays) {
                               u"in.dbf", pipe_),
             Outcome::Cancelled);
   EXPECT_FALSE(Received().empty());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
-  EXPECT_EQ(ui.messages[0].text,
+  ExpectEnded(ui, Outcome::Cancelled);
+  EXPECT_TRUE(ui.ends[0].partWrittenThrough);
+  EXPECT_EQ(ui.EndText(),
             u"出力先はファイルではないため、中止までに書き出したデータは取り消せません。\r\n" + PathText(pipe_));
-  ExpectIdle(ui);
 }
 #endif
 
@@ -544,19 +628,17 @@ TEST_F(FullDisk, ExistingFileSurvivesByteForByte) {
   for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 7);
   WriteBytes(target, before);
 
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   // About 50 bytes an entry in UTF-16: far more than the 44 KB left.
   EXPECT_EQ(run.RunConversion(Numbered(3000), Options(DicType::ThaiToJapanese, OutputFormat::Csv,
                                                       OutputEncoding::Utf16),
                               u"in.dbf", PathText(target)),
             Outcome::Failed);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-  EXPECT_NE(ui.messages[0].text.find(FromUtf8(std::make_error_code(std::errc::no_space_on_device).message())),
-            Text::npos)
-      << ToUtf8(ui.messages[0].text);
-  ExpectIdle(ui);
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_NE(FailureMessage(ui.failures[0]).find(u"理由: ディスクの空き領域が足りません"), Text::npos)
+      << ToUtf8(FailureMessage(ui.failures[0]));
+  ExpectEnded(ui, Outcome::Failed);
   EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), std::vector<std::string>{"o.txt"});
   EXPECT_TRUE(ReadBytes(target) == before);
 }
@@ -572,16 +654,16 @@ TEST_F(FullDisk, InPlaceRewriteThatRunsOutOfRoomSaysSo) {
   // Some 34 KB of output: its temporary file fits into the 56 KB left, but
   // not also the 26 KB more the target then needs.
   const auto o = Options(DicType::ThaiToJapanese, OutputFormat::Csv, OutputEncoding::Utf16);
-  RecordingToolkit ui;
+  RecordingObserver ui;
   ConversionRun run(ui);
   ASSERT_EQ(run.RunConversion(Numbered(100), o, u"in.dbf", dir_ / "sized.csv"), Outcome::Completed);
   const std::size_t perEntry = ReadBytes(dir_ / "sized.csv").size() / 100;
   EXPECT_EQ(run.RunConversion(Numbered(static_cast<int>(34000 / perEntry)), o, u"in.dbf", target),
             Outcome::Failed);
-  ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[1].text, u"出力ファイルを置き換えられませんでした。\r\n" + PathText(target) + u"\r\n理由: " +
-                                     FromUtf8(std::make_error_code(std::errc::no_space_on_device).message()) +
-                                     u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。");
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを置き換えられませんでした。\r\n" + PathText(target) +
+                                                u"\r\n理由: ディスクの空き領域が足りません"
+                                                u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。");
   EXPECT_EQ(fs::hard_link_count(target), 2u);
   EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), (std::vector<std::string>{"link.txt", "o.txt"}));
 }

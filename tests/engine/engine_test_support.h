@@ -16,7 +16,7 @@
 #include "database/dbf.h"
 #include "platform/file.h"
 #include "support/dbf_builder.h"
-#include "support/recording_toolkit.h"
+#include "support/recording_observer.h"
 
 namespace ranvelt::testing {
 
@@ -120,8 +120,11 @@ class FailingFileSystem : public FileSystem {
   std::unique_ptr<PendingOutput> BeginStandardOutput() override { return real_.BeginStandardOutput(); }
 
   int writes = 0;
+  // When set, removing the temporary file fails too, naming this path.
+  std::filesystem::path removalFailsFor;
 
-  static std::string Reason() { return std::make_error_code(std::errc::no_space_on_device).message(); }
+  // How the run's messages give the failure's reason.
+  static Text Reason() { return u"ディスクの空き領域が足りません"; }
 
  private:
   // The step's failure in front of the real one, or, for Close, after it:
@@ -148,6 +151,7 @@ class FailingFileSystem : public FileSystem {
     }
     void Abandon() override {
       if (owner_.fail_ == Fail::Remove) Throw(path_);
+      if (!owner_.removalFailsFor.empty()) Throw(owner_.removalFailsFor);
       real_->Abandon();
     }
     bool TargetTouched() const override { return real_->TargetTouched(); }
@@ -166,18 +170,6 @@ class FailingFileSystem : public FileSystem {
   FileSystem& real_ = DefaultFileSystem();
   Fail fail_;
   int failingWrite_;
-};
-
-// Keeps what the window showed at the moment of each message.
-class MessageWatchingToolkit : public RecordingToolkit {
- public:
-  void ShowMessage(const Text& text, MessageIcon icon, const Text& title) override {
-    captionAtMessage.push_back(windowCaption);
-    startCaptionAtMessage.push_back(startCaption);
-    RecordingToolkit::ShowMessage(text, icon, title);
-  }
-  std::vector<Text> captionAtMessage;
-  std::vector<Text> startCaptionAtMessage;
 };
 
 }  // namespace ranvelt::testing

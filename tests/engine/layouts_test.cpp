@@ -30,7 +30,7 @@ DictionaryDatabase PairDatabase() {
 }
 
 std::vector<std::uint8_t> Convert(const DictionaryDatabase& db, const ConversionOptions& options,
-                                  RecordingToolkit& ui) {
+                                  RecordingObserver& ui) {
   ScratchDir dir;
   const auto out = dir / "out.txt";
   ConversionRun run(ui);
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> Convert(const DictionaryDatabase& db, const Conversion
 }
 
 std::vector<std::uint8_t> Convert(const DictionaryDatabase& db, const ConversionOptions& options) {
-  RecordingToolkit ui;
+  RecordingObserver ui;
   return Convert(db, options, ui);
 }
 
@@ -379,13 +379,13 @@ TEST_P(LayoutBytes, WholeFile) {
   o.includePartOfSpeech = c.includePartOfSpeech;
   o.partOfSpeechInJapanese = c.partOfSpeechInJapanese;
   o.japanesePartOfSpeechEnabled = c.japanesePartOfSpeechEnabled;
-  RecordingToolkit ui;
+  RecordingObserver ui;
   const auto bytes = Convert(PairDatabase(), o, ui);
   EXPECT_EQ(ToHex(bytes), ToHex(Hex(c.expected)));
-  ASSERT_EQ(ui.messages.size(), 1u);
+  ASSERT_EQ(ui.ends.size(), 1u);
   // The deleted record counts like any other; record 0 gives two headwords.
-  EXPECT_EQ(ui.messages[0].text, c.direction == kT2J ? Text(u"2 個のレコードを変換しました。")
-                                                     : Text(u"3 個の日本語-タイ語データを作成しました。"));
+  EXPECT_EQ(ui.EndText(), c.direction == kT2J ? Text(u"2 個のレコードを変換しました。")
+                                              : Text(u"3 個の日本語-タイ語データを作成しました。"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LayoutBytes, ::testing::ValuesIn(kLayoutCases),

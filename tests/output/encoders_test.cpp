@@ -318,6 +318,12 @@ TEST(WriteAsciiText, Encodings) {
       {U8, u"aｱ", Bytes({0x61, 0xEF, 0xBD, 0xB1})},
       {U16, u"aｱ", Bytes({0x61, 0x00, 0x71, 0xFF})},
       {Tis, u"a\u0E01", Bytes({0x61, 0x3F})},
+      // Latin-1 signs of code page 932 English are two bytes there, and
+      // never a lone byte of 80-FF.
+      {Tis, u"20°C", Bytes({0x32, 0x30, 0x81, 0x8B, 0x43})},
+      {Font, u"±×§", Bytes({0x81, 0x7D, 0x81, 0x7E, 0x81, 0x98})},
+      {U8, u"20°C", Bytes({0x32, 0x30, 0xC2, 0xB0, 0x43})},
+      {U16BE, u"×", Bytes({0x00, 0xD7})},
       // The trail byte alone would be a bare backslash before the closing quote.
       {Tis, u"表\"", Bytes({0x95, 0x5C, 0x22})},
   };
@@ -381,16 +387,21 @@ TEST(Writers, HeadroomRules) {
 // that causes, the file gets the same bytes.
 TEST(Writers, SameBytesWhereverTheBufferStands) {
   const Field thai = PadField(Bytes({0xE4, 0xA1, 0x22, 0xA2, 0xA0, 0x41}));
+  // Escaped, it is longer than the 200 bytes of room a Thai field is given
+  // in UTF-8: near the end of the buffer each letter is checked for room.
+  Field escapes;
+  for (std::size_t i = 0; i < escapes.size(); ++i) escapes[i] = Bytes({0x27, 0x27, 0xA1, 0x22, 0x5C})[i % 5];
   const Text mixed = u"abcｱいう\\x";
   const std::pair<const char*, std::function<void(OutputWriter&)>> writers[] = {
       {"thai", [&](OutputWriter& w) { WriteThaiField(w, thai); }},
+      {"thai, mostly escapes", [&](OutputWriter& w) { WriteThaiField(w, escapes); }},
       {"ascii", [&](OutputWriter& w) { WriteAsciiText(w, mixed); }},
       {"unicode", [&](OutputWriter& w) { WriteUnicodeText(w, mixed); }},
   };
   for (auto encoding : {Tis, U8, U16, U16BE, Font}) {
     for (const auto& [name, write] : writers) {
       const auto alone = Produce(encoding, Sql, write);
-      for (int free = 0; free <= 210; ++free) {
+      for (int free = 0; free <= 260; ++free) {
         SCOPED_TRACE(::testing::Message() << name << ", encoding " << int(encoding) << ", free " << free);
         OutputWriter w;
         MemoryFile file;

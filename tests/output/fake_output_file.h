@@ -9,6 +9,7 @@
 
 #include "output/output_writer.h"
 #include "platform/file.h"
+#include "support/bytes.h"
 
 namespace ranvelt::testing {
 
@@ -69,12 +70,6 @@ inline std::vector<std::uint8_t> Produce(OutputEncoding encoding, OutputFormat f
   w.FlushBuffer();
   file.Truncate(static_cast<std::uint64_t>(w.nextPosition() - 1));
   return file.bytes;
-}
-
-inline std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {
-  std::vector<std::uint8_t> v;
-  for (int b : list) v.push_back(static_cast<std::uint8_t>(b));
-  return v;
 }
 
 }  // namespace ranvelt::testing

@@ -39,6 +39,7 @@ done
 
 echo "== contents and versions"
 for f in usr/share/doc/ranvelt/copyright usr/share/doc/ranvelt/changelog.gz \
+         usr/share/bash-completion/completions/ranvelt-convert \
          usr/share/man/man1/ranvelt.1.gz usr/share/man/man1/ranvelt-convert.1.gz \
          usr/share/man/ja/man1/ranvelt.1.gz usr/share/man/ja/man1/ranvelt-convert.1.gz; do
   [ -f "$root/$f" ] || { echo "missing: $f"; failed=1; }

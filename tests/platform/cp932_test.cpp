@@ -1,17 +1,17 @@
 #include "platform/cp932.h"
 
+#include "platform/cp932_gen/cp932_from_icu.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace ranvelt {
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {
-  std::vector<std::uint8_t> v;
-  for (int b : list) v.push_back(static_cast<std::uint8_t>(b));
-  return v;
-}
+using testing::Bytes;
 
 // Points where code page 932 differs from plain Shift-JIS: a wrong
 // converter shows at once.
@@ -35,7 +35,7 @@ TEST(Cp932, DecodesAndEncodesTheMicrosoftTable) {
       {0x82, 0xA0, u'\u3042'},  // あ
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.lead) << " " << int(c.trail));
+    SCOPED_TRACE(::testing::Message() << std::hex << int(c.lead) << " " << int(c.trail));
     const auto bytes = Bytes({c.lead, c.trail});
     EXPECT_EQ(DecodeCp932(bytes), Text(1, c.expected));
     EXPECT_EQ(Cp932CodeOf(c.expected), (c.lead << 8) | c.trail);
@@ -92,6 +92,29 @@ TEST(Cp932, EveryDecodedCharacterEncodesBackToACodeThatDecodesToIt) {
       ASSERT_EQ(DecodeCp932(std::vector<std::uint8_t>(back.begin(), back.end())), t)
           << std::hex << lead << " " << trail;
     }
+  }
+}
+
+// The tables built into the program against the same derivation run
+// through the ICU that the program runs with: catches a faulty emitter, a
+// stale generated file and a prebuilt generator of another ICU.
+TEST(Cp932, BuiltInTablesMatchIcusConverter) {
+  const auto icu = DeriveCp932TablesFromIcu();
+  const Cp932Tables& built = Cp932Tables::Get();
+  for (int b = 0; b < 0x100; ++b) {
+    ASSERT_EQ(built.Single(static_cast<std::uint8_t>(b)), icu->single[b]) << std::hex << b;
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!IsCp932LeadByte(static_cast<std::uint8_t>(lead))) continue;
+    for (int trail = 0; trail < 0x100; ++trail) {
+      const std::size_t slot = static_cast<std::size_t>(Cp932Tables::LeadSlot(static_cast<std::uint8_t>(lead)));
+      ASSERT_EQ(built.Pair(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)),
+                icu->pairs[slot * 256 + trail])
+          << std::hex << lead << " " << trail;
+    }
+  }
+  for (int c = 0; c < 0x10000; ++c) {
+    ASSERT_EQ(built.Code(static_cast<char16_t>(c)), icu->codes[c]) << std::hex << c;
   }
 }
 

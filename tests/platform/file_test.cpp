@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -362,6 +365,17 @@ TEST_F(FileTest, LongAndNonUtf8Names) {
 #endif
 }
 
+// Runs check as a user without root's rights over the test's files: as root
+// in a child process of user 65534, else here. Returns what check returned.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && check() ? 0 : 1);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // No file can be made beside the target: the finished bytes are written into
 // the target itself, from a nameless temporary file in the system's temp
 // folder. The file keeps its inode and so its names, owner and permissions;
@@ -403,18 +417,9 @@ TEST_F(FileTest, ReadOnlyFolderHoldingAWritableTarget) {
     };
     const char* savedTemp = std::getenv("TMPDIR");
     const std::string saved = savedTemp ? savedTemp : "";
-    if (asOtherUser) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && write() ? 0 : 1);
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    } else {
-      EXPECT_TRUE(write());
-      if (savedTemp) ::setenv("TMPDIR", saved.c_str(), 1);
-      else ::unsetenv("TMPDIR");
-    }
+    EXPECT_TRUE(AsOrdinaryUser(write));
+    if (savedTemp) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -424,6 +429,93 @@ TEST_F(FileTest, ReadOnlyFolderHoldingAWritableTarget) {
   }
   ::chmod(folder.c_str(), 0755);
   fs::remove_all(base, ec);
+}
+// A file that may not be written may not be replaced either, whatever
+// the folder allows: refused before any temporary file is made, by any of
+// its names. As root the test runs as another user, as root may write
+// anything.
+TEST_F(FileTest, ReadOnlyTargetIsRefused) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path() / ("ranvelt-rot-" + std::to_string(::getpid()));
+  fs::remove_all(base, ec);
+  struct Case {
+    const char* name;
+    const char* writtenTo;
+    std::function<void(const fs::path&)> alsoMake;
+  } cases[] = {
+      {"one name", "o.txt", nullptr},
+      {"two names", "o.txt", [](const fs::path& d) { fs::create_hard_link(d / "o.txt", d / "other.txt"); }},
+      {"through a link", "link", [](const fs::path& d) { fs::create_symlink("o.txt", d / "link"); }},
+  };
+  const bool asOtherUser = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = base / c.name;
+    fs::create_directories(folder);
+    ::chmod(base.c_str(), 0755);
+    Put(folder / "o.txt", kOld);
+    ASSERT_EQ(::chmod((folder / "o.txt").c_str(), 0444), 0);
+    if (c.alsoMake) c.alsoMake(folder);
+    if (asOtherUser) {
+      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown((folder / "o.txt").c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> before = Listing(folder);
+    const auto refused = [&] {
+      try {
+        auto out = files_.BeginOutput(folder / c.writtenTo);
+        WriteLikeTheWriter(out->file(), "new");
+        out->Finish(3);
+        out->Commit();
+      } catch (const FileError& e) {
+        return e.code() == std::errc::permission_denied && e.path() == folder / c.writtenTo;
+      }
+      return false;
+    };
+    EXPECT_TRUE(AsOrdinaryUser(refused));
+    EXPECT_EQ(Contents(folder / "o.txt"), kOld);
+    EXPECT_EQ(Listing(folder), before);
+  }
+  fs::remove_all(base, ec);
+}
+#endif
+
+
+#ifdef __linux__
+// The descriptors open in this process, but for the one that lists them.
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr) return fds;
+  while (const dirent* e = ::readdir(listing)) {
+    if (e->d_name[0] != '.' && std::atoi(e->d_name) != ::dirfd(listing)) fds.insert(std::atoi(e->d_name));
+  }
+  ::closedir(listing);
+  return fds;
+}
+
+// Write errors of network and some local file systems show only when the
+// file is closed; a close that fails must not pass for a written file. Here
+// the descriptor is closed behind the file's back, so that its own close fails.
+TEST_F(FileTest, AFailingCloseIsReported) {
+  for (const fs::path& target : {dir_ / "o.txt", fs::path("/dev/null")}) {
+    SCOPED_TRACE(target);
+    const std::set<int> before = OpenDescriptors();
+    auto out = files_.BeginOutput(target);
+    const std::set<int> after = OpenDescriptors();
+    std::vector<int> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    WriteLikeTheWriter(out->file(), "new");
+    ASSERT_EQ(::close(added[0]), 0);
+    try {
+      out->file().Close();
+      ADD_FAILURE() << "no FileError";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.code(), std::errc::bad_file_descriptor) << e.what();
+    }
+  }
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{});
 }
 #endif
 
@@ -436,6 +528,53 @@ TEST_F(FileTest, NameSameExistingFile) {
   EXPECT_FALSE(NameSameExistingFile(dir_ / "b.txt", dir_ / "b.txt"));
   Put(dir_ / "b.txt", "x");
   EXPECT_FALSE(NameSameExistingFile(a, dir_ / "b.txt"));
+}
+
+TEST(IsBlank, OnlyAsciiSpacesAreBlank) {
+  EXPECT_TRUE(IsBlank(u""));
+  EXPECT_TRUE(IsBlank(u"   "));
+  EXPECT_FALSE(IsBlank(u"\t"));
+  EXPECT_FALSE(IsBlank(u"\u3000"));
+  EXPECT_FALSE(IsBlank(u" a "));
+}
+
+// An error of another system that it takes for "permission denied", as
+// Windows does with a file locked by another program.
+class LockingCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "locking"; }
+  std::string message(int) const override { return "used by another program"; }
+  std::error_condition default_error_condition(int) const noexcept override {
+    return std::errc::permission_denied;
+  }
+};
+
+TEST(ReasonText, CommonReasonsInJapaneseOthersAsTheSystemSaysThem) {
+  static const LockingCategory locking;
+  const auto code = [](std::errc e) { return std::make_error_code(e); };
+  const struct {
+    std::error_code code;
+    Text reason;
+  } cases[] = {
+      {code(std::errc::no_such_file_or_directory), u"ファイルまたはフォルダーが見つかりません"},
+      {code(std::errc::permission_denied), u"アクセスが許可されていません"},
+      {code(std::errc::operation_not_permitted), u"操作が許可されていません"},
+      {code(std::errc::no_space_on_device), u"ディスクの空き領域が足りません"},
+      {code(std::errc::read_only_file_system), u"読み取り専用のファイルシステムです"},
+      {code(std::errc::filename_too_long), u"ファイル名が長すぎます"},
+      {code(std::errc::is_a_directory), u"通常のファイルではありません（フォルダーです）"},
+      {code(std::errc::io_error), u"入出力エラーが発生しました"},
+      {std::error_code(ENOSPC, std::system_category()), u"ディスクの空き領域が足りません"},
+      {std::error_code(5, locking), u"アクセスが許可されていません（used by another program）"},
+      {code(std::errc::too_many_files_open), FromUtf8(code(std::errc::too_many_files_open).message())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code.message());
+    EXPECT_EQ(ReasonText(c.code), c.reason);
+    EXPECT_EQ(ReasonText(FileError("f", c.code, "failed")), c.reason);
+  }
+  EXPECT_EQ(ReasonText(FileError("f", code(std::errc::invalid_argument), "failed", "通常のファイルではありません")),
+            u"通常のファイルではありません");
 }
 
 }  // namespace

@@ -7,19 +7,15 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/bytes.h"
 #include "support/dbf_builder.h"
 #include "text/normalize.h"
 
 namespace ranvelt {
 namespace {
 
+using testing::Bytes;
 using testing::Tis620;
-
-std::vector<std::uint8_t> Bytes(std::initializer_list<int> list) {
-  std::vector<std::uint8_t> v;
-  for (int b : list) v.push_back(static_cast<std::uint8_t>(b));
-  return v;
-}
 
 // The part-of-speech field as the layouts get it: typed bytes padded to the
 // field's 24 bytes, decoded from code page 932, trimmed, line breaks removed.

@@ -15,14 +15,6 @@ const Text kCsv = u"カンマ区切りテキスト形式 (*.csv)";
 const Text kTsv = u"タブ区切りテキスト形式 (*.txt)";
 const Text kSql = u"SQLテーブル定義形式 (*.sql)";
 
-TEST(IsBlank, OnlyAsciiSpacesAreBlank) {
-  EXPECT_TRUE(IsBlank(u""));
-  EXPECT_TRUE(IsBlank(u"   "));
-  EXPECT_FALSE(IsBlank(u"\t"));
-  EXPECT_FALSE(IsBlank(u"\u3000"));
-  EXPECT_FALSE(IsBlank(u" a "));
-}
-
 TEST(BaseFileName, PartAfterTheLastSeparator) {
   EXPECT_EQ(BaseFileName(u"C:\\a\\b.txt", kBackslash), u"b.txt");
   EXPECT_EQ(BaseFileName(u"b.txt", kBackslash), u"b.txt");

@@ -33,9 +33,11 @@
 #include <QWindow>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "support/dbf_builder.h"
+#include "support/option_changes.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
@@ -43,6 +45,9 @@
 using namespace ranvelt;
 using ranvelt::testing::BuildDbf;
 using ranvelt::testing::DbfLayout;
+using ranvelt::testing::MakeOptionChange;
+using ranvelt::testing::OptionChange;
+using ranvelt::testing::RandomOptionChange;
 using ranvelt::testing::RecordSpec;
 
 namespace {
@@ -51,8 +56,12 @@ struct Shown {
   QString text;
   MessageIcon icon;
   QString title;
-  QString windowTitle;  // the title bar while the box is shown
+  // The window while the box is shown.
+  QString windowTitle;
   bool windowEnabled;
+  QString startCaption = {};
+  bool framesEnabled = true;
+  Qt::CursorShape pointer = Qt::ArrowCursor;
 };
 
 QString Q(const Text& t) { return QString::fromStdU16String(t); }
@@ -92,6 +101,21 @@ std::vector<RecordSpec> Words(int count) {
   }
   return records;
 }
+
+// Hands every event of the objects it watches to a function.
+class EventWatch : public QObject {
+ public:
+  explicit EventWatch(std::function<void(QObject*, QEvent*)> look) : look_(std::move(look)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    look_(watched, event);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> look_;
+};
 
 }  // namespace
 
@@ -255,7 +279,9 @@ class WindowTest : public QObject {
     shown_.clear();
     w_ = std::make_unique<frmMain>();
     w_->messageHook = [this](const Text& text, MessageIcon icon, const Text& title) {
-      shown_.push_back({Q(text), icon, Q(title), w_->windowTitle(), w_->isEnabled()});
+      const bool frames = w_->fraStep1->isEnabled() && w_->fraStep2->isEnabled() && w_->fraStep3->isEnabled();
+      shown_.push_back({Q(text), icon, Q(title), w_->windowTitle(), w_->isEnabled(), w_->cmdStart->text(), frames,
+                        w_->cursor().shape()});
     };
     w_->fileDialogHook = [](const FileDialogRequest&) -> std::optional<QString> {
       qFatal("a file dialog opened without a test's answer");
@@ -622,6 +648,41 @@ class WindowTest : public QObject {
     QCOMPARE(static_cast<int>(o.encoding), w_->cmbEncoding->currentIndex());
   }
 
+  // Random changes made in the window and sent, as far as its user could
+  // make them, to an option state of its own: after each the controls show
+  // that state and the window's options are its options.
+  void controlsFollowTheOptionState() {
+    std::mt19937 random(20240917);
+    for (int sequence = 0; sequence < 20; ++sequence) {
+      if (sequence > 0) init();
+      OptionState state;
+      int cautions = 0;
+      QString trace;
+      for (int step = 0; step < 30; ++step) {
+        const OptionChange change = RandomOptionChange(random);
+        const QString name = QString::fromStdString(change.Name());
+        trace += " " + name;
+        Apply({name});
+        cautions += MakeOptionChange(state, change);
+
+        const QByteArray shownTrace = trace.toUtf8();
+        const auto shows = [](const QCheckBox* box, const OptionBox& expected) {
+          return box->isChecked() == expected.checked && box->isEnabled() == expected.enabled;
+        };
+        QVERIFY2(w_->optDicType[1]->isChecked() == (state.direction() == DicType::JapaneseToThai), shownTrace);
+        QVERIFY2(w_->optDicType[0]->isChecked() == (state.direction() == DicType::ThaiToJapanese), shownTrace);
+        QVERIFY2(w_->cmbFormat->currentIndex() == static_cast<int>(state.format()), shownTrace);
+        QVERIFY2(w_->cmbEncoding->currentIndex() == static_cast<int>(state.encoding()), shownTrace);
+        QVERIFY2(shows(w_->chkBOM, state.bom()), shownTrace);
+        QVERIFY2(shows(w_->chkEnglish, state.english()), shownTrace);
+        QVERIFY2(shows(w_->chkPOS, state.partOfSpeech()), shownTrace);
+        QVERIFY2(shows(w_->chkJapPOS, state.japanesePartOfSpeech()), shownTrace);
+        QVERIFY2(w_->CurrentOptions() == state.Options(), shownTrace);
+        QVERIFY2(MessagesTitled(QStringLiteral("注意")) == cautions, shownTrace);
+      }
+    }
+  }
+
   void cautionBeforeJapPosRule() {
     bool japPosEnabledDuringCaution = false;
     w_->messageHook = [&](const Text& text, MessageIcon icon, const Text& title) {
@@ -729,17 +790,44 @@ class WindowTest : public QObject {
     layout.version = static_cast<std::uint8_t>(version);
     layout.firstFieldName.assign(firstFieldName.begin(), firstFieldName.end());
     const QString bad = WriteDb("bad.dbf", Words(3), layout);
+    // The box comes during the load, before the box is emptied.
+    QString infoAtBox, inputAtBox;
+    bool waitAtBox = false;
+    const auto record = w_->messageHook;
+    w_->messageHook = [&](const Text& text, MessageIcon icon, const Text& title) {
+      infoAtBox = w_->lblInFileInfo->text();
+      inputAtBox = w_->txtFileName[0]->text();
+      waitAtBox = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      record(text, icon, title);
+    };
     SetInput(bad);
     QCOMPARE(shown_.size(), std::size_t(1));
     QCOMPARE(shown_[0].text, message);
     QCOMPARE(shown_[0].title, QStringLiteral("不正なデータベースファイル"));
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
-    QVERIFY(!shown_[0].windowEnabled);  // shown during the load
+    QVERIFY(!shown_[0].windowEnabled);
+    QCOMPARE(infoAtBox, QStringLiteral("ファイル情報：　データを読み込み中・・・"));
+    QCOMPARE(inputAtBox, bad);
+    QVERIFY(waitAtBox);
     QVERIFY(w_->txtFileName[0]->text().isEmpty());
     QCOMPARE(w_->lblInFileInfo->text(), kInfoEmpty);
     QVERIFY(!w_->cmdStart->isEnabled());
     QVERIFY(w_->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  // Called with an empty box, the load changes nothing at all.
+  void loadWithEmptyBox() {
+    SetInput(smallDb_);
+    const QString summary = w_->lblInFileInfo->text();
+    w_->txtFileName[0]->blockSignals(true);
+    w_->txtFileName[0]->clear();
+    w_->txtFileName[0]->blockSignals(false);
+    w_->readDBFheader();
+    QCOMPARE(w_->lblInFileInfo->text(), summary);
+    QVERIFY(shown_.empty());
+    QCOMPARE(w_->database().size(), 7);
+    QVERIFY(w_->isEnabled());
   }
 
   void dialogs() {
@@ -911,6 +999,36 @@ class WindowTest : public QObject {
     }
     QVERIFY(japaneseQtTexts_);
     QCOMPARE(cancelTexts, (QStringList{"キャンセル", "キャンセル"}));
+  }
+
+  // Qt's own save dialog takes a name in a folder that does not exist: the
+  // window says so and asks again, until the folder exists.
+  void outputDialogAsksAgainForAMissingFolder() {
+    w_->fileDialogHook = nullptr;
+    QStringList names = {Path("missing/out.txt"), Path("missing/deeper/out.txt"), Path("chosen.txt")};
+    int answered = 0;
+    auto* timer = new QTimer(w_.get());
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, timer, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible() || names.isEmpty()) return;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return;
+      name->setText(names.takeFirst());
+      ++answered;
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start();
+    Click(w_->cmdCommonDialog[1]);
+    timer->stop();
+    QCOMPARE(answered, 3);
+    QCOMPARE(shown_.size(), std::size_t(2));
+    for (const Shown& s : shown_) {
+      QCOMPARE(s.text, QStringLiteral("指定されたフォルダーが存在しません。\r\nフォルダーを確認してください。"));
+      QCOMPARE(s.icon, MessageIcon::Error);
+      QCOMPARE(s.title, QStringLiteral("変換後のファイル名を指定"));
+    }
+    QCOMPARE(w_->txtFileName[1]->text(), QDir::toNativeSeparators(Path("chosen.txt")));
   }
 
   void outputDialogProposingTheInput() {
@@ -1205,6 +1323,8 @@ class WindowTest : public QObject {
     QTest::newRow("J-T SQL UTF-16 without POS")
         << QStringList{"dir:1", "fmt:3", "enc:2", "pos:0"}
         << QStringList{"-d", "japanese-thai", "-f", "sql", "-e", "utf16", "--no-pos"};
+    QTest::newRow("J-T TIS, POS ticked again")
+        << QStringList{"dir:1", "pos:0", "pos:1"} << QStringList{"-d", "japanese-thai", "--pos-japanese"};
   }
 
   void completeRun() {
@@ -1229,7 +1349,11 @@ class WindowTest : public QObject {
     QCOMPARE(shown_[0].text, message);
     QCOMPARE(shown_[0].icon, MessageIcon::Information);
     QCOMPARE(shown_[0].title, QStringLiteral("Ranvelt"));
+    // Under the last progress caption, the run not yet over.
     QCOMPARE(shown_[0].windowTitle, kConvertingPrefix + "100%");
+    QCOMPARE(shown_[0].startCaption, kRunning);
+    QVERIFY(!shown_[0].framesEnabled);
+    QCOMPARE(shown_[0].pointer, Qt::WaitCursor);
     QVERIFY(!titles.isEmpty());
     QVERIFY(titles.contains(kConvertingPrefix + "100%"));
     ExpectIdle();
@@ -1250,16 +1374,27 @@ class WindowTest : public QObject {
 #endif
   }
 
+  // The title during a run, and the frames disabled and enabled again in
+  // their order.
   void progressCaptions() {
     SetInput(bigDb_);
     SetOutput(Path("out.txt"));
     QStringList titles;
     connect(w_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& t) { titles << t; });
+    QStringList frames;
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+      if (event->type() != QEvent::EnabledChange) return;
+      const auto* frame = static_cast<QWidget*>(watched);
+      frames << frame->objectName() + (frame->isEnabled() ? " on" : " off");
+    });
+    for (QWidget* frame : {w_->fraStep1, w_->fraStep2, w_->fraStep3}) frame->installEventFilter(&watch);
     Click(w_->cmdStart);
     QStringList expected;
     for (const char* p : {"0%", "22%", "44%", "66%", "89%", "100%"}) expected << kConvertingPrefix + p;
     expected << QStringLiteral("Ranvelt");
     QCOMPARE(titles, expected);
+    QCOMPARE(frames, (QStringList{"fraStep1 off", "fraStep2 off", "fraStep3 off", "fraStep1 on", "fraStep2 on",
+                                  "fraStep3 on"}));
   }
 
   void abortClickDuringRun() {
@@ -1361,6 +1496,15 @@ class WindowTest : public QObject {
     Click(w_->cmdStart);
     QCOMPARE(shown_.size(), std::size_t(1));
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
+    QCOMPARE(shown_[0].title, QStringLiteral("変換エラー"));
+    QCOMPARE(shown_[0].text, "出力ファイルを書き込み用に開けませんでした。\r\n" + output +
+                                 "\r\n理由: ファイルまたはフォルダーが見つかりません\r\n"
+                                 "出力先のファイルは変更されていません。");
+    // Over the idle window: the run is over by then.
+    QCOMPARE(shown_[0].windowTitle, QStringLiteral("Ranvelt"));
+    QCOMPARE(shown_[0].startCaption, kIdle);
+    QVERIFY(shown_[0].framesEnabled);
+    QCOMPARE(shown_[0].pointer, Qt::ArrowCursor);
     QVERIFY(!QFileInfo::exists(output));
     ExpectIdle();
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ranvelt {
+namespace ranvelt::cli {
 
 // Whether the stream is attached to a terminal (a console window), as
 // opposed to a file or a pipe.
@@ -27,4 +27,4 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // or not; on Windows the argument is UTF-8 (CommandLineArguments).
 std::filesystem::path PathFromArgument(const std::string& argument);
 
-}  // namespace ranvelt
+}  // namespace ranvelt::cli

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "cli/console.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace ranvelt {
+namespace ranvelt::cli {
 
 #ifdef _WIN32
 
@@ -58,4 +58,4 @@ std::filesystem::path PathFromArgument(const std::string& argument) { return std
 
 #endif
 
-}  // namespace ranvelt
+}  // namespace ranvelt::cli
