@@ -11,6 +11,8 @@ run_packages=(
   pkg-config
   ninja-build
   libicu-dev
+  zlib1g-dev             # the StarDict output's dictzip file
+  libsqlite3-dev         # the SQLite output
   qt6-base-dev
   qt6-translations-l10n  # Qt's own dialogs in Japanese
   libgl-dev
@@ -25,6 +27,8 @@ test_packages=(
   mariadb-server         # the SQL output loaded into a private server
   mariadb-client
   python3
+  sdcv                   # a StarDict reader looks words up in the StarDict output
+  dictzip                # its check of the compressed articles
   xvfb                   # the window on a real X server
   xauth
   dpkg-dev               # cpack's dependency list, the changelog check

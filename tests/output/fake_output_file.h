@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "output/output_writer.h"
@@ -26,6 +27,22 @@ class MemoryFile : public OutputFile {
     std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   void Truncate(std::uint64_t length) override { bytes.resize(length); }
+  void Close() override {}
+};
+
+// Takes bytes only front to back, as a stream does: a write anywhere but at
+// the end fails the test.
+class SequentialFile : public OutputFile {
+ public:
+  std::vector<std::uint8_t> bytes;
+
+  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (offset != bytes.size()) throw std::logic_error("a write away from the end of a stream");
+    bytes.insert(bytes.end(), data.begin(), data.end());
+  }
+  void Truncate(std::uint64_t length) override {
+    if (length != bytes.size()) throw std::logic_error("a stream cut elsewhere than at its end");
+  }
   void Close() override {}
 };
 

@@ -1,0 +1,203 @@
+#include "output/dictzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+#include "output/parallel.h"
+
+namespace ranvelt {
+namespace {
+
+// Chunks per piece of work: about a megabyte, small enough to spread over
+// the cores and to ask about stopping often, large enough to write well.
+constexpr std::uint64_t kChunksPerPiece = 16;
+// The RA field: 2-byte version, chunk length and count, then a 2-byte size
+// per chunk, all inside a 2-byte extra length with its 4-byte subfield head.
+constexpr std::uint64_t kMaxChunks = (0xFFFF - 4 - 6) / 2;
+// A final fixed-Huffman block holding only its end code: the deflate stream
+// ends after the last chunk without giving that chunk a final block, so
+// every chunk inflates alone the same way.
+constexpr std::uint8_t kFinalBlock[] = {0x03, 0x00};
+
+void PutLe16(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  PutLe16(out, v & 0xFFFF);
+  PutLe16(out, (v >> 16) & 0xFFFF);
+}
+
+class Deflater {
+ public:
+  explicit Deflater(int level) {
+    // Raw deflate: the gzip framing is ours.
+    const int rc = deflateInit2(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+    if (rc != Z_OK) throw std::invalid_argument("zlib refused the compression settings");
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Appends the chunk compressed from a fresh state, ending on a full flush
+  // and never final; returns its compressed size.
+  std::size_t Chunk(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+    if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not reset its stream");
+    const std::size_t start = out.size();
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = static_cast<uInt>(size);
+    const std::size_t room = deflateBound(&stream_, static_cast<uLong>(size)) + 16;
+    do {
+      const std::size_t used = out.size();
+      out.resize(used + room);
+      stream_.next_out = out.data() + used;
+      stream_.avail_out = static_cast<uInt>(room);
+      const int rc = deflate(&stream_, Z_FULL_FLUSH);
+      if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("zlib could not compress a chunk");
+      out.resize(used + room - stream_.avail_out);
+    } while (stream_.avail_in != 0 || stream_.avail_out == 0);
+    return out.size() - start;
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+}  // namespace
+
+std::uint64_t DictzipImage::MaxInputSize(std::uint32_t chunkLength) { return kMaxChunks * chunkLength; }
+
+bool DictzipImage::Compress(std::span<const std::uint8_t> input, const DictzipSettings& settings,
+                            const CompressionProgress& progress) {
+  return Compress(
+      input.size(),
+      [input](std::uint64_t offset, std::span<std::uint8_t> out) {
+        std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+      },
+      settings, progress);
+}
+
+bool DictzipImage::Compress(std::uint64_t size, const Source& source, const DictzipSettings& settings,
+                            const CompressionProgress& progress) {
+  if (settings.chunkLength == 0 || settings.chunkLength > kMaxDictzipChunkLength)
+    throw std::invalid_argument("a dictzip chunk holds 1 to 58,315 bytes");
+  if (settings.level < Z_DEFAULT_COMPRESSION || settings.level > Z_BEST_COMPRESSION)
+    throw std::invalid_argument("no such compression level");
+  if (size > MaxInputSize(settings.chunkLength)) throw std::length_error("too much data for one dictzip file");
+
+  const std::uint64_t chunkLength = settings.chunkLength;
+  const std::uint64_t chunkCount = (size + chunkLength - 1) / chunkLength;
+  const std::uint64_t pieceCount = (chunkCount + kChunksPerPiece - 1) / kChunksPerPiece;
+  const std::uint64_t pieceInput = kChunksPerPiece * chunkLength;
+
+  std::vector<std::uint16_t> chunkSizes(chunkCount);
+  std::vector<std::vector<std::uint8_t>> pieces(pieceCount);
+  std::vector<std::uint32_t> pieceCrcs(pieceCount);
+
+  std::atomic<std::uint64_t> nextPiece{0};
+  std::atomic<std::uint64_t> doneBytes{0};
+  std::atomic<bool> stop{false};
+  std::mutex failureLock;
+  std::exception_ptr failure;
+
+  const auto work = [&](bool reports) {
+    try {
+      Deflater deflater(settings.level);
+      std::vector<std::uint8_t> input;
+      for (;;) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        const std::uint64_t p = nextPiece.fetch_add(1);
+        if (p >= pieceCount) return;
+        const std::uint64_t begin = p * pieceInput;
+        const std::uint64_t length = std::min(pieceInput, size - begin);
+        input.resize(length);
+        source(begin, std::span(input));
+        pieceCrcs[p] = static_cast<std::uint32_t>(crc32_z(0, input.data(), input.size()));
+        std::vector<std::uint8_t>& out = pieces[p];
+        for (std::uint64_t at = 0; at < length; at += chunkLength) {
+          const std::size_t n = deflater.Chunk(input.data() + at, std::min(chunkLength, length - at), out);
+          if (n > 0xFFFF) throw std::length_error("a compressed dictzip chunk outgrew its 16-bit size");
+          chunkSizes[(begin + at) / chunkLength] = static_cast<std::uint16_t>(n);
+        }
+        out.shrink_to_fit();
+        const std::uint64_t done = doneBytes.fetch_add(length) + length;
+        if (reports && progress && !progress(done, size)) stop = true;
+      }
+    } catch (...) {
+      const std::lock_guard lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
+
+  // Progress is asked on the caller's thread only.
+  const std::uint64_t threads = std::clamp<std::uint64_t>(pieceCount, 1, ThreadCount(settings.threads));
+  RunInParallel(threads, [&](std::size_t i) { work(i == 0); });
+  if (failure) std::rethrow_exception(failure);
+  if (stop) return false;
+
+  std::uint32_t crc = 0;
+  for (std::uint64_t p = 0; p < pieceCount; ++p) {
+    const std::uint64_t length = std::min(pieceInput, size - p * pieceInput);
+    crc = static_cast<std::uint32_t>(crc32_combine(crc, pieceCrcs[p], static_cast<z_off_t>(length)));
+  }
+  inputSize_ = size;
+  chunkLength_ = settings.chunkLength;
+  level_ = settings.level;
+  crc_ = crc;
+  chunkSizes_ = std::move(chunkSizes);
+  pieces_ = std::move(pieces);
+  return true;
+}
+
+std::vector<std::uint8_t> DictzipImage::Header() const {
+  constexpr std::uint8_t kExtraFlag = 0x04;
+  const std::uint64_t fieldLength = 6 + 2 * chunkSizes_.size();
+  std::vector<std::uint8_t> h = {0x1F, 0x8B, 0x08, kExtraFlag, 0, 0, 0, 0};  // no time: same input, same bytes
+  h.push_back(level_ == Z_BEST_COMPRESSION ? 2 : level_ == Z_BEST_SPEED ? 4 : 0);
+  h.push_back(0xFF);  // operating system unknown
+  PutLe16(h, 4 + fieldLength);
+  h.push_back('R');
+  h.push_back('A');
+  PutLe16(h, fieldLength);
+  PutLe16(h, 1);  // version
+  PutLe16(h, chunkLength_);
+  PutLe16(h, chunkSizes_.size());
+  for (const std::uint16_t s : chunkSizes_) PutLe16(h, s);
+  return h;
+}
+
+std::vector<std::uint8_t> DictzipImage::Trailer() const {
+  std::vector<std::uint8_t> t(std::begin(kFinalBlock), std::end(kFinalBlock));
+  PutLe32(t, crc_);
+  PutLe32(t, inputSize_ & 0xFFFFFFFFu);
+  return t;
+}
+
+std::uint64_t DictzipImage::fileSize() const {
+  std::uint64_t n = Header().size() + Trailer().size();
+  for (const auto& p : pieces_) n += p.size();
+  return n;
+}
+
+std::uint64_t DictzipImage::WriteTo(OutputFile& file) const {
+  std::uint64_t at = 0;
+  const auto put = [&](std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    file.WriteAt(at, bytes);
+    at += bytes.size();
+  };
+  put(Header());
+  for (const auto& p : pieces_) put(p);
+  put(Trailer());
+  return at;
+}
+
+}  // namespace ranvelt
