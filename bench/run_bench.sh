@@ -13,6 +13,8 @@
 #                            the converter's --help lists)
 #   RANVELT_BENCH_BUILD_DIR  build folder           (default build-bench-release)
 #   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
+#   RANVELT_BENCH_BASELINE   another ranvelt-convert (an older build) to time in
+#                            the same turns, for a before/after comparison
 #   RANVELT_BENCH_MODE       "replace": instead, time writing a fresh output
 #                            against replacing an existing one (Thai→Japanese,
 #                            each format and encoding; sizes default to 1000000)
@@ -113,13 +115,15 @@ for size in $sizes; do
       for encoding in $encodings; do
         out=$work/out.$format
         echo "measuring $size $direction $format $encoding" >&2
+        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "$out")
+        commands=("$floor" "$db" "$work/floor.out" ::: "$convert" "${options[@]}")
+        [[ -z ${RANVELT_BENCH_BASELINE:-} ]] || commands+=(::: "$RANVELT_BENCH_BASELINE" "${options[@]}")
         mapfile -t lines < <("$measure" --runs "$size_runs" --remove "$out" --remove "$work/floor.out" -- \
-          "$floor" "$db" "$work/floor.out" ::: \
-          "$convert" -q -d "$direction" -f "$format" -e "$encoding" "$db" "$out" 2>/dev/null)
-        ((${#lines[@]} == 2)) || { echo "measuring failed" >&2; exit 1; }
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
+          "${commands[@]}" 2>/dev/null)
+        ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
           "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
-          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "$out")" >>"$results"
+          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "$out")" "$(value median_ms "${lines[2]:-}")" >>"$results"
         rm -rf "$out" "$out".*
       done
     done
@@ -133,15 +137,20 @@ awk -F'\t' "$group_awk"'
     if ($3 == "thai-japanese") tj[key] = $6
     row[NR] = $0 }
   END {
-    print "| Records | Direction | Format | Encoding | Median ms | Floor ms | × floor | DB MB/s | Peak RSS MiB | RSS / DB | Output MB | J→T / T→J |"
-    print "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+    split(row[1], first, "\t")
+    before = first[10] != ""
+    printf "| Records | Direction | Format | Encoding | Median ms | Floor ms | × floor | DB MB/s | Peak RSS MiB | RSS / DB | Output MB | J→T / T→J |%s\n",
+      before ? " Baseline ms | Baseline × floor |" : ""
+    printf "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|%s\n", before ? "---:|---:|" : ""
     for (i = 1; i <= NR; ++i) {
       split(row[i], f, "\t")
       key = f[1] SUBSEP f[4] SUBSEP f[5]
       ratio = (f[3] == "japanese-thai" && (key in tj)) ? sprintf("%.2f", f[6] / tj[key]) : ""
-      printf "| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.1f | %.2f | %.1f | %s |\n",
+      printf "| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.1f | %.2f | %.1f | %s |",
         group(f[1]), dir(f[3]), f[4], f[5], f[6], f[7], f[6] / f[7], f[2] / (f[6] * 1000), f[8] / 1024,
         f[8] * 1024 / f[2], f[9] / 1e6, ratio
+      if (before) printf " %.1f | %.2f |", f[10], f[10] / f[7]
+      printf "\n"
     }
   }' "$results"
 
