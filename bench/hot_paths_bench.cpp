@@ -157,6 +157,37 @@ void BM_TextChain(benchmark::State& state) {
 }
 BENCHMARK(BM_TextChain);
 
+// The same chains through the in-place forms, into texts that keep their
+// room from one record to the next, as the layouts run them.
+void BM_TextChainInPlace(benchmark::State& state) {
+  const DictionaryDatabase& db = Database();
+  std::vector<Text> japanese, english;
+  for (std::int32_t i = 0; i < db.size(); ++i) {
+    japanese.push_back(db[i].Japanese());
+    english.push_back(db[i].English());
+  }
+  Text j, e;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < japanese.size(); ++i) {
+      j = japanese[i];
+      TrimFieldIn(j);
+      RemoveLineBreaksIn(j);
+      WidenCommasIn(j);
+      EscapeSqlIn(j);
+      e = english[i];
+      TrimFieldIn(e);
+      RemoveLineBreaksIn(e);
+      NarrowWidthIn(e);
+      SpaceAfterCommasIn(e);
+      EscapeSqlIn(e);
+      benchmark::DoNotOptimize(j.data());
+      benchmark::DoNotOptimize(e.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * db.size());
+}
+BENCHMARK(BM_TextChainInPlace);
+
 void BM_ParseHinshi(benchmark::State& state) {
   const CleanTexts& texts = Cleaned();
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <string>
+#include <utility>
 
 namespace ranvelt {
 namespace {
@@ -222,29 +223,19 @@ void NarrowWidthIn(Text& text) {
   for (; r < end; ++r) w += PutNarrow(text[r], text.data() + w);
 }
 
-Text TrimField(Text text) {
-  TrimFieldIn(text);
+namespace {
+template <void (*inPlace)(Text&)>
+Text ByValue(Text text) {
+  inPlace(text);
   return text;
 }
-Text RemoveLineBreaks(Text text) {
-  RemoveLineBreaksIn(text);
-  return text;
-}
-Text SpaceAfterCommas(Text text) {
-  SpaceAfterCommasIn(text);
-  return text;
-}
-Text WidenCommas(Text text) {
-  WidenCommasIn(text);
-  return text;
-}
-Text EscapeSql(Text text) {
-  EscapeSqlIn(text);
-  return text;
-}
-Text NarrowWidth(Text text) {
-  NarrowWidthIn(text);
-  return text;
-}
+}  // namespace
+
+Text TrimField(Text text) { return ByValue<TrimFieldIn>(std::move(text)); }
+Text RemoveLineBreaks(Text text) { return ByValue<RemoveLineBreaksIn>(std::move(text)); }
+Text SpaceAfterCommas(Text text) { return ByValue<SpaceAfterCommasIn>(std::move(text)); }
+Text WidenCommas(Text text) { return ByValue<WidenCommasIn>(std::move(text)); }
+Text EscapeSql(Text text) { return ByValue<EscapeSqlIn>(std::move(text)); }
+Text NarrowWidth(Text text) { return ByValue<NarrowWidthIn>(std::move(text)); }
 
 }  // namespace ranvelt
