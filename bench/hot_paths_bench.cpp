@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "bench_records.h"
@@ -136,15 +137,25 @@ void BM_WriteAsciiText(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAsciiText)->Apply(EncodingArgs);
 
+// The Japanese and English fields of every record, decoded as loaded.
+const std::pair<std::vector<Text>, std::vector<Text>>& DecodedTexts() {
+  static const auto texts = [] {
+    std::pair<std::vector<Text>, std::vector<Text>> t;
+    const DictionaryDatabase& db = Database();
+    for (std::int32_t i = 0; i < db.size(); ++i) {
+      t.first.push_back(db[i].Japanese());
+      t.second.push_back(db[i].English());
+    }
+    return t;
+  }();
+  return texts;
+}
+
 // The chains of the layouts on the decoded fields: Japanese and English as
 // every format cleans them, then the escaping of the Sql format.
 void BM_TextChain(benchmark::State& state) {
   const DictionaryDatabase& db = Database();
-  std::vector<Text> japanese, english;
-  for (std::int32_t i = 0; i < db.size(); ++i) {
-    japanese.push_back(db[i].Japanese());
-    english.push_back(db[i].English());
-  }
+  const auto& [japanese, english] = DecodedTexts();
   for (auto _ : state) {
     for (std::size_t i = 0; i < japanese.size(); ++i) {
       Text j = EscapeSql(WidenCommas(RemoveLineBreaks(TrimField(japanese[i]))));
@@ -156,6 +167,33 @@ void BM_TextChain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * db.size());
 }
 BENCHMARK(BM_TextChain);
+
+// The same chains through the in-place forms, into texts that keep their
+// room from one record to the next, as the layouts run them.
+void BM_TextChainInPlace(benchmark::State& state) {
+  const DictionaryDatabase& db = Database();
+  const auto& [japanese, english] = DecodedTexts();
+  Text j, e;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < japanese.size(); ++i) {
+      j = japanese[i];
+      TrimFieldIn(j);
+      RemoveLineBreaksIn(j);
+      WidenCommasIn(j);
+      EscapeSqlIn(j);
+      e = english[i];
+      TrimFieldIn(e);
+      RemoveLineBreaksIn(e);
+      NarrowWidthIn(e);
+      SpaceAfterCommasIn(e);
+      EscapeSqlIn(e);
+      benchmark::DoNotOptimize(j.data());
+      benchmark::DoNotOptimize(e.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * db.size());
+}
+BENCHMARK(BM_TextChainInPlace);
 
 void BM_ParseHinshi(benchmark::State& state) {
   const CleanTexts& texts = Cleaned();

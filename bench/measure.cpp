@@ -3,9 +3,9 @@
 //
 //   ranvelt-measure [--runs N] [--warmup N] [--remove PATH]... -- COMMAND... [::: COMMAND...]...
 //
-// Every run of every command is preceded by the removal of each PATH (not
-// timed), so each run creates its output file afresh. Prints one line per
-// command, in order:
+// Every run of every command is preceded by the removal of each PATH (a
+// folder with all it holds; not timed), so each run creates its output
+// afresh. Prints one line per command, in order:
 //   median_ms=12.345 min_ms=12.001 max_ms=13.2 peak_rss_kib=5120 runs=5
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -40,7 +40,7 @@ int Usage() {
 Sample RunOnce(const std::vector<std::string>& command, const std::vector<std::string>& removals) {
   for (const std::string& path : removals) {
     std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    std::filesystem::remove_all(path, ignored);
   }
   std::vector<char*> argv;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));

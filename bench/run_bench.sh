@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds the converter and the bench tools in Release, generates databases of
-# 28,514 and 1,000,000 records, times ranvelt-convert in each direction,
-# format and encoding beside the I/O floor (run alternately with it), and
-# prints a Markdown table and the targets.
+# 2, 28,514 and 1,000,000 records, times ranvelt-convert in each direction,
+# format and encoding by turns with the I/O floor, and prints a Markdown
+# table and the targets, each with whether it is met.
 #
 # Settings (environment):
-#   RANVELT_BENCH_SIZES      record counts          (default "28514 1000000")
+#   RANVELT_BENCH_SIZES      record counts          (default "2 28514 1000000")
 #   RANVELT_BENCH_RUNS       timed runs per command (default 5; one warm-up)
-#   RANVELT_BENCH_ENCODINGS  encodings              (default "utf8 tis-sjis")
-#   RANVELT_BENCH_FORMATS    formats                (default "pdic csv tsv sql")
+#   RANVELT_BENCH_SMALL_RUNS timed runs below 100,000 records (default 21)
+#   RANVELT_BENCH_ENCODINGS  encodings              (default "utf8 tis-sjis utf16")
+#   RANVELT_BENCH_FORMATS    formats                (default: every format that
+#                            the converter's --help lists)
 #   RANVELT_BENCH_BUILD_DIR  build folder           (default build-bench-release)
 #   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
+#   RANVELT_BENCH_BASELINE   another ranvelt-convert (an older build) to time in
+#                            the same turns, for a before/after comparison
 #   RANVELT_BENCH_MODE       "replace": instead, time writing a fresh output
 #                            against replacing an existing one (Thai→Japanese,
 #                            each format and encoding; sizes default to 1000000)
@@ -22,11 +26,11 @@ mode=${RANVELT_BENCH_MODE:-formats}
 if [[ $mode == replace ]]; then
   sizes=${RANVELT_BENCH_SIZES:-1000000}
 else
-  sizes=${RANVELT_BENCH_SIZES:-"28514 1000000"}
+  sizes=${RANVELT_BENCH_SIZES:-"2 28514 1000000"}
 fi
 runs=${RANVELT_BENCH_RUNS:-5}
-encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis"}
-formats=${RANVELT_BENCH_FORMATS:-"pdic csv tsv sql"}
+small_runs=${RANVELT_BENCH_SMALL_RUNS:-21}
+encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis utf16"}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
   -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
@@ -38,6 +42,11 @@ make_db=$build/bench/ranvelt-make-bench-db
 floor=$build/bench/ranvelt-io-floor
 measure=$build/bench/ranvelt-measure
 
+# Every format the converter offers, so that a new one (stardict, sqlite) is
+# measured as soon as it is there.
+formats=${RANVELT_BENCH_FORMATS:-$("$convert" --help | sed -n 's/.*--format \([a-z|]*\).*/\1/p' | head -n 1 | tr '|' ' ')}
+[[ -n $formats ]] || { echo "no formats found in ranvelt-convert --help" >&2; exit 1; }
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/ranvelt-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -46,13 +55,15 @@ value() {  # value KEY LINE
 }
 
 results=$work/results.tsv
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Keeps the raw results if asked, then names the machine.
 report_start() {
   [[ -z ${RANVELT_BENCH_RESULTS:-} ]] || cp "$results" "$RANVELT_BENCH_RESULTS"
   echo
   echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r);" \
-    "files in $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work); median of $runs runs after one warm-up."
+    "files in $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work); median of $runs runs after one warm-up" \
+    "($small_runs below 100,000 records); load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo
 }
 # Digits grouped by thousands, for the awk programs.
@@ -88,22 +99,32 @@ if [[ $mode == replace ]]; then
   exit 0
 fi
 
+# The bytes of an output: a file, or a format's folder or files beside it.
+output_bytes() {  # output_bytes PATH
+  du -cb --apparent-size "$1" "$1".* 2>/dev/null | awk 'END { print $1 }'
+}
+
 for size in $sizes; do
   db=$work/bench-$size.dbf
   "$make_db" "$size" "$db"
   db_bytes=$(stat -c %s "$db")
+  size_runs=$runs
+  ((size >= 100000)) || size_runs=$small_runs
   for direction in thai-japanese japanese-thai; do
     for format in $formats; do
       for encoding in $encodings; do
         out=$work/out.$format
         echo "measuring $size $direction $format $encoding" >&2
-        mapfile -t lines < <("$measure" --runs "$runs" --remove "$out" --remove "$work/floor.out" -- \
-          "$floor" "$db" "$work/floor.out" ::: \
-          "$convert" -q -d "$direction" -f "$format" -e "$encoding" "$db" "$out" 2>/dev/null)
-        ((${#lines[@]} == 2)) || { echo "measuring failed" >&2; exit 1; }
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
+        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "$out")
+        commands=("$floor" "$db" "$work/floor.out" ::: "$convert" "${options[@]}")
+        [[ -z ${RANVELT_BENCH_BASELINE:-} ]] || commands+=(::: "$RANVELT_BENCH_BASELINE" "${options[@]}")
+        mapfile -t lines < <("$measure" --runs "$size_runs" --remove "$out" --remove "$work/floor.out" -- \
+          "${commands[@]}" 2>/dev/null)
+        ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
           "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
-          "$(value peak_rss_kib "${lines[1]}")" "$(stat -c %s "$out")" >>"$results"
+          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "$out")" "$(value median_ms "${lines[2]:-}")" >>"$results"
+        rm -rf "$out" "$out".*
       done
     done
   done
@@ -116,15 +137,20 @@ awk -F'\t' "$group_awk"'
     if ($3 == "thai-japanese") tj[key] = $6
     row[NR] = $0 }
   END {
-    print "| Records | Direction | Format | Encoding | Median ms | Floor ms | × floor | DB MB/s | Peak RSS MiB | RSS / DB | Output MB | J→T / T→J |"
-    print "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+    split(row[1], first, "\t")
+    before = first[10] != ""
+    printf "| Records | Direction | Format | Encoding | Median ms | Floor ms | × floor | DB MB/s | Peak RSS MiB | RSS / DB | Output MB | J→T / T→J |%s\n",
+      before ? " Baseline ms | Baseline × floor |" : ""
+    printf "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|%s\n", before ? "---:|---:|" : ""
     for (i = 1; i <= NR; ++i) {
       split(row[i], f, "\t")
       key = f[1] SUBSEP f[4] SUBSEP f[5]
       ratio = (f[3] == "japanese-thai" && (key in tj)) ? sprintf("%.2f", f[6] / tj[key]) : ""
-      printf "| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.1f | %.2f | %.1f | %s |\n",
+      printf "| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.1f | %.2f | %.1f | %s |",
         group(f[1]), dir(f[3]), f[4], f[5], f[6], f[7], f[6] / f[7], f[2] / (f[6] * 1000), f[8] / 1024,
         f[8] * 1024 / f[2], f[9] / 1e6, ratio
+      if (before) printf " %.1f | %.2f |", f[10], f[10] / f[7]
+      printf "\n"
     }
   }' "$results"
 
@@ -132,44 +158,33 @@ echo
 echo "Targets (the worst row of each group):"
 awk -F'\t' '
   function note(ok, text) { printf "- %s %s\n", ok ? "met:" : "MISSED:", text }
-  # worst[g] = the largest value of group g, at[g] = its row, n/over = rows and rows above the limit
+  # worst[g] = the largest value of group g, at[g] = its row, count/over = rows and rows above the limit
   function track(g, v, limit, name) {
     if (!(g in worst) || v > worst[g]) { worst[g] = v; at[g] = name }
     count[g]++; if (v > limit) over[g]++; lim[g] = limit
   }
   function report(g, text, unit) {
-    if (!(g in worst)) return
+    if (!(g in worst)) { printf "- not measured: %s (no such rows in this run)\n", text; return }
     note(worst[g] <= lim[g], sprintf("%s: %.2f%s at %s (≤ %s%s; %d of %d rows above)", text, worst[g], unit, at[g],
       lim[g], unit, over[g] + 0, count[g]))
   }
-  { key = $1 SUBSEP $4 SUBSEP $5
-    if ($3 == "thai-japanese") tj[key] = $6
-    row[NR] = $0 }
-  END {
-    for (i = 1; i <= NR; ++i) {
-      split(row[i], f, "\t")
-      key = f[1] SUBSEP f[4] SUBSEP f[5]
-      name = f[4] " " f[5]
-      x = f[6] / f[7]
-      rss = f[8] * 1024 / f[2]
-      target_row = (f[4] == "csv" && f[5] == "utf8") || (f[4] == "pdic" && f[5] == "tis-sjis")
-      if (f[1] == 1000000 && f[3] == "thai-japanese") {
-        if (target_row) track("tj_floor", x, 3, name)
-        track("tj_rss", rss, 2, name)
-      }
-      if (f[1] == 1000000 && f[3] == "japanese-thai") {
-        track("jt_floor", x, 6, name)
-        if (key in tj) track("jt_tj", f[6] / tj[key], 2.5, name)
-        track("jt_rss", rss, 2.5, name)
-      }
-      if (f[1] == 28514) track(f[3] == "thai-japanese" ? "tj_small" : "jt_small", f[6],
-                               f[3] == "thai-japanese" ? 50 : 100, name)
+  {
+    tj = $3 == "thai-japanese"
+    name = (tj ? "T→J " : "J→T ") $4 " " $5
+    if ($1 == 1000000) {
+      track(tj ? "tj_floor" : "jt_floor", $6 / $7, tj ? 1.2 : 2.0, name)
+      track(tj ? "tj_rss" : "jt_rss", $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
     }
-    report("tj_floor", "T→J, 1,000,000 records, csv utf8 and pdic tis-sjis", " × floor")
-    report("jt_floor", "J→T, 1,000,000 records", " × floor")
-    report("jt_tj", "J→T / T→J of the same format and encoding, 1,000,000 records", "")
-    report("tj_small", "T→J, 28,514 records, whole process", " ms")
-    report("jt_small", "J→T, 28,514 records, whole process", " ms")
+    if ($1 == 28514) track(tj ? "tj_small" : "jt_small", $6, tj ? 12 : 25, name)
+    if ($1 == 2) track("tiny", $6, 2.5, name)
+  }
+  END {
+    report("tj_floor", "T→J, 1,000,000 records, every format and encoding", " × floor")
+    report("jt_floor", "J→T, 1,000,000 records, every format and encoding", " × floor")
     report("tj_rss", "T→J peak memory, 1,000,000 records", " × file")
     report("jt_rss", "J→T peak memory, 1,000,000 records", " × file")
+    report("tj_small", "T→J, 28,514 records, whole process", " ms")
+    report("jt_small", "J→T, 28,514 records, whole process", " ms")
+    report("tiny", "2 records, whole process, both directions", " ms")
+    print "- not measured here: the cost of the window'"'"'s progress points (< 3 %), which needs the window'"'"'s toolkit"
   }' "$results"

@@ -6,13 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/read_buffer.h"
 #include "platform/record_layout.h"
 #include "platform/types.h"
 
@@ -59,16 +62,18 @@ class DictionaryRecord {
 
 // Leaves new elements uninitialised: the record bytes are read over them at
 // once, and zero-filling 167 MB first would cost as much as a tenth of a run.
+// The memory comes from AllocateReadBuffer, which suits one large read.
 template <class T>
-struct UninitializedAllocator : std::allocator<T> {
+struct UninitializedAllocator {
   using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
   UninitializedAllocator() = default;
   template <class U>
   UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateReadBuffer(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { FreeReadBuffer(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -76,6 +81,10 @@ struct UninitializedAllocator : std::allocator<T> {
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const UninitializedAllocator<U>&) const noexcept {
+    return true;
   }
 };
 using RecordBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;

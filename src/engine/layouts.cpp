@@ -31,7 +31,8 @@ bool NeedsSqlEscape(TextView text) {
 // EscapeSql, then each NUL as \0: a raw NUL stops an import, and the
 // readers take \0 back as NUL.
 void EscapeSqlValue(TextView text, Text& out) {
-  out = EscapeSql(Text(text));
+  out.assign(text);
+  EscapeSqlIn(out);
   for (std::size_t p = out.find(u'\0'); p != Text::npos; p = out.find(u'\0', p + 2)) {
     out[p] = u'0';
     out.insert(p, 1, u'\\');
@@ -49,18 +50,21 @@ bool NeedsCsvQuotes(TextView text) {
 
 // The text between double quotes, each double quote in it doubled.
 void QuoteCsv(TextView text, Text& out) {
-  out.assign(1, u'"');
+  out.resize(2 * text.size() + 2);
+  char16_t* w = out.data();
+  *w++ = u'"';
   for (char16_t c : text) {
-    if (c == u'"') out += u'"';
-    out += c;
+    if (c == u'"') *w++ = u'"';
+    *w++ = c;
   }
-  out += u'"';
+  *w++ = u'"';
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 bool IsAscii(TextView text) {
-  for (char16_t c : text)
-    if (c >= 0x80) return false;
-  return true;
+  char16_t seen = 0;
+  for (char16_t c : text) seen |= c;
+  return seen < 0x80;
 }
 
 // Decodes a fixed-width field without the NUL and blank bytes that fill it.
@@ -70,15 +74,24 @@ bool IsAscii(TextView text) {
 void DecodeField(std::span<const std::uint8_t> bytes, Text& out) {
   std::size_t first = 0;
   std::size_t last = bytes.size();
-  while (first < last && (bytes[first] == 0x00 || bytes[first] == 0x20)) ++first;
-  while (last > first && (bytes[last - 1] == 0x00 || bytes[last - 1] == 0x20)) --last;
+  // Most of a field is fill at its end: eight bytes at a time while each is
+  // NUL or blank, the two bytes that or 0x20 gives 0x20.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + last - 8, 8);
+    if ((word | kBlanks) != kBlanks) break;
+    last -= 8;
+  }
+  while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
+  while (first < last && (bytes[first] | 0x20) == 0x20) ++first;
   DecodeCp932Into(bytes.subspan(first, last - first), out);
 }
 
 // TrimField, then RemoveLineBreaks: the start of every text field's chain.
 void TrimAndJoinLines(Text& text) {
-  text = TrimField(std::move(text));
-  if (Contains(text, u'\r')) text = RemoveLineBreaks(std::move(text));
+  TrimFieldIn(text);
+  if (Contains(text, u'\r')) RemoveLineBreaksIn(text);
 }
 
 }  // namespace
@@ -140,7 +153,7 @@ EntryLayouts::EntryLayouts(const ConversionOptions& options)
 void EntryLayouts::CleanJapanese(const DictionaryRecord& record) {
   DecodeField(record.JapaneseBytes(), japanese_);
   TrimAndJoinLines(japanese_);
-  if (Contains(japanese_, u',')) japanese_ = WidenCommas(std::move(japanese_));
+  WidenCommasIn(japanese_);
 }
 
 void EntryLayouts::CleanEnglish(const DictionaryRecord& record) {
@@ -148,7 +161,7 @@ void EntryLayouts::CleanEnglish(const DictionaryRecord& record) {
   TrimAndJoinLines(english_);  // E0
   // NarrowWidth leaves ASCII as it is, and a non-empty E0 gives a
   // non-empty E, so english_ serves for both.
-  if (!IsAscii(english_)) english_ = NarrowWidth(std::move(english_));  // E
+  if (!IsAscii(english_)) NarrowWidthIn(english_);  // E
 }
 
 const EntryLayouts::PartOfSpeech& EntryLayouts::CleanPartOfSpeech(const DictionaryRecord& record, bool names) {
@@ -191,11 +204,11 @@ void EntryLayouts::WriteColumn(OutputWriter& w, TextView text, bool unicode) {
 void EntryLayouts::WriteEnglishColumn(OutputWriter& w) {
   if (options_.format == OutputFormat::Csv && NeedsCsvQuotes(english_)) {
     QuoteCsv(english_, work_);
-    if (Contains(work_, u',')) work_ = SpaceAfterCommas(std::move(work_));
+    SpaceAfterCommasIn(work_);
     WriteAsciiText(w, work_);
     return;
   }
-  if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+  SpaceAfterCommasIn(english_);
   WriteAsciiText(w, english_);
 }
 
@@ -231,7 +244,7 @@ void EntryLayouts::WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& po
 void EntryLayouts::WritePdicEnglish(OutputWriter& w, TextView label, bool unicodeLabel) {
   if (english_.empty()) return;
   (unicodeLabel ? WriteUnicodeText : WriteAsciiText)(w, label);
-  if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+  SpaceAfterCommasIn(english_);
   WriteAsciiText(w, english_);
 }
 
@@ -257,7 +270,7 @@ void EntryLayouts::WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeec
 // The English and part-of-speech values of a statement and its end.
 void EntryLayouts::WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names) {
   if (english) {
-    if (Contains(english_, u',')) english_ = SpaceAfterCommas(std::move(english_));
+    SpaceAfterCommasIn(english_);
     WriteSqlValue(w, kCommaQuote, english_, false);
   }
   if (pos) WriteSqlValue(w, kCommaQuote, names ? pos->japanese : pos->english, names);

@@ -1,5 +1,7 @@
 #include "output/encoders.h"
 
+#include <cstring>
+
 #include "platform/cp932.h"
 #include "text/normalize.h"
 
@@ -254,9 +256,17 @@ void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> th
   w.EnsureRoom(200);
 
   int first = 0;
-  while (first < kThaiSize && (thai[first] == 0x00 || thai[first] == 0x20)) ++first;
+  while (first < kThaiSize && (thai[first] | 0x20) == 0x20) ++first;  // NUL or blank
   int last = kThaiSize - 1;
-  while (last >= first && (thai[last] == 0x00 || thai[last] == 0x20)) --last;
+  // Most of the field is fill at its end: eight bytes at a time first.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  while (last - 7 > first) {
+    std::uint64_t word;
+    std::memcpy(&word, thai.data() + last - 7, 8);
+    if ((word | kBlanks) != kBlanks) break;
+    last -= 8;
+  }
+  while (last >= first && (thai[last] | 0x20) == 0x20) --last;
 
   // CR becomes a space; other control bytes (a NUL inside included) go.
   std::uint8_t cleaned[kThaiSize];

@@ -1,5 +1,7 @@
 #include "platform/cp932.h"
 
+#include <cstring>
+
 namespace ranvelt {
 
 void DecodeCp932Into(std::span<const std::uint8_t> bytes, Text& out) {
@@ -8,7 +10,17 @@ void DecodeCp932Into(std::span<const std::uint8_t> bytes, Text& out) {
   // Never more characters than bytes: size once, write through a pointer.
   out.resize(n);
   char16_t* w = out.data();
-  for (std::size_t i = 0; i < n; ++i) {
+  // English and part-of-speech fields are mostly ASCII: eight bytes at a
+  // time while no byte has its high bit set.
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    for (std::size_t k = 0; k < 8; ++k) w[k] = static_cast<char16_t>(bytes[i + k]);
+    w += 8;
+  }
+  for (; i < n; ++i) {
     const std::uint8_t b = bytes[i];
     if (b < 0x80) {
       *w++ = static_cast<char16_t>(b);

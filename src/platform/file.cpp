@@ -338,6 +338,33 @@ std::size_t ReadAllAt(int fd, const fs::path& path, std::uint64_t offset, std::s
   return done;
 }
 
+// The writer flushes 16 KiB blocks; the file takes them in writes of this
+// size, which costs fewer system calls and page cache steps per byte.
+constexpr std::size_t kLargeWrite = std::size_t{1} << 20;
+
+// Bytes on their way to a file, gathered into large writes. Only what has
+// been handed over is kept: the buffer is made at the first bytes.
+class HeldBytes {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const std::uint8_t* data() const { return data_.get(); }
+  std::uint8_t* Room(std::size_t at, std::size_t n) {
+    if (!data_) data_ = std::make_unique_for_overwrite<std::uint8_t[]>(kLargeWrite);
+    size_ = std::max(size_, at + n);
+    return data_.get() + at;
+  }
+  void Clear() { size_ = 0; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0;
+};
+
+// The writer's blocks overlap (each starts where the used part of the one
+// before ended), so a run of them is one range of the file: it is kept in
+// memory and written once it is large, and what the blocks overwrite of
+// each other never goes out.
 class PositionedFile final : public OutputFile {
  public:
   PositionedFile(fs::path path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
@@ -346,28 +373,64 @@ class PositionedFile final : public OutputFile {
 
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
+    if (!held_.empty() || bytes.size() < kLargeWrite) {
+      const std::uint64_t heldEnd = heldAt_ + held_.size();
+      const bool inside = !held_.empty() && offset >= heldAt_ && offset <= heldEnd;
+      if (inside && offset - heldAt_ + bytes.size() <= kLargeWrite) {
+        std::copy(bytes.begin(), bytes.end(), held_.Room(static_cast<std::size_t>(offset - heldAt_), bytes.size()));
+        return;
+      }
+      // Bytes that start inside and do not fit reach past the held end: what
+      // they overwrite need not go out first.
+      WriteHeld(inside ? std::optional(offset) : std::nullopt);
+      if (bytes.size() < kLargeWrite) {
+        heldAt_ = offset;
+        std::copy(bytes.begin(), bytes.end(), held_.Room(0, bytes.size()));
+        return;
+      }
+    }
     WriteAll(fd_.get(), path_, bytes, offset);
   }
   void Truncate(std::uint64_t length) override {
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kTruncate);
+    WriteHeld(length);
     if (const auto ec = TruncateDescriptor(fd_.get(), length)) Fail(path_, ec, kTruncate);
   }
   void Close() override {
+    if (fd_.open()) WriteHeld(std::nullopt);
     // Write errors of network and some local file systems surface only here.
     if (const auto ec = fd_.Close()) Fail(path_, ec, kClose);
+  }
+  // Closes without writing what is held: the file is being given up.
+  void Discard() {
+    held_.Clear();
+    Close();
   }
   int descriptor() const { return fd_.get(); }
 
  private:
+  // The held bytes below end (all of them without it). They stay held until
+  // written, so a failed write changes nothing.
+  void WriteHeld(std::optional<std::uint64_t> end) {
+    if (held_.empty()) return;
+    std::size_t n = held_.size();
+    if (end) n = static_cast<std::size_t>(std::clamp<std::uint64_t>(*end, heldAt_, heldAt_ + n) - heldAt_);
+    WriteAll(fd_.get(), path_, std::span(held_.data(), n), heldAt_);
+    held_.Clear();
+  }
+
   fs::path path_;
   Descriptor fd_;
+  HeldBytes held_;
+  std::uint64_t heldAt_ = 0;
 };
 
 // A target that can only be written front to back. The writer puts whole
 // buffers at positions that move on by the part in use, so the bytes of a
 // write become final only when the next write (or the final cut) starts
 // past them: they are kept until then, and what the writer overwrites or
-// cuts never goes out.
+// cuts never goes out. Final bytes go out in large writes; closing sends
+// what is left of them, also after a cancel, since the writer had let them go.
 class StreamFile final : public OutputFile {
  public:
   StreamFile(fs::path path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
@@ -382,14 +445,16 @@ class StreamFile final : public OutputFile {
   void Truncate(std::uint64_t length) override {
     EmitUpTo(length);
     kept_.clear();
+    SendFinal();
   }
   void Close() override {
+    if (fd_.open()) SendFinal();
     if (const auto ec = fd_.Close()) Fail(path_, ec, kClose);
   }
   bool touched() const { return touched_; }
 
  private:
-  // Writes out the kept bytes below offset (NUL bytes for a gap, as a file
+  // Makes the kept bytes below offset final (NUL bytes for a gap, as a file
   // would read); afterwards kept_ starts at offset.
   void EmitUpTo(std::uint64_t offset) {
     if (offset < emitted_) Fail(path_, std::make_error_code(std::errc::invalid_seek), kWrite);
@@ -404,14 +469,28 @@ class StreamFile final : public OutputFile {
   void Emit(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     if (!fd_.open()) Fail(path_, std::make_error_code(std::errc::bad_file_descriptor), kWrite);
+    if (final_.size() + size > kLargeWrite) SendFinal();
+    if (size >= kLargeWrite) {
+      Send(data, size);
+    } else {
+      std::copy(data, data + size, final_.Room(final_.size(), size));
+    }
+    emitted_ += size;
+  }
+  void SendFinal() {
+    if (final_.empty()) return;
+    Send(final_.data(), final_.size());
+    final_.Clear();
+  }
+  void Send(const std::uint8_t* data, std::size_t size) {
     touched_ = true;
     WriteAll(fd_.get(), path_, std::span(data, size), std::nullopt);
-    emitted_ += size;
   }
 
   fs::path path_;
   Descriptor fd_;
   std::vector<std::uint8_t> kept_;
+  HeldBytes final_;  // emitted, not yet sent
   std::uint64_t emitted_ = 0;
   bool touched_ = false;
 };
@@ -585,7 +664,7 @@ class FileOutput final : public PendingOutput {
   void Abandon() override {
     (void)existing_.Close();
     try {
-      file_.Close();
+      file_.Discard();
     } catch (const FileError&) {
     }
     if (const auto ec = temporary_.Remove()) Fail(temporary_.path, ec, kRemove);

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <string>
+#include <utility>
 
 namespace ranvelt {
 namespace {
@@ -109,20 +110,19 @@ std::size_t PutNarrow(char16_t c, char16_t* out) {
 
 }  // namespace
 
-Text TrimField(Text text) {
+void TrimFieldIn(Text& text) {
   std::size_t end = text.size();
   while (end > 0 && IsFill(text[end - 1])) --end;
   std::size_t begin = 0;
   while (begin < end && IsFill(text[begin])) ++begin;
-  text.erase(end);
+  if (end < text.size()) text.resize(end);
   if (begin > 0) text.erase(0, begin);
-  return text;
 }
 
-Text RemoveLineBreaks(Text text) {
-  if (text.size() < 3) return text;
+void RemoveLineBreaksIn(Text& text) {
+  if (text.size() < 3) return;
   const std::size_t first = text.find(u"\r\n");
-  if (first == Text::npos) return text;
+  if (first == Text::npos) return;
   // Removing CR LF pairs, always the first one left, reaches the same text as
   // cancelling them on a stack: a LF cancels the CR written just before it,
   // also one that an earlier removal brought next to it.
@@ -137,13 +137,15 @@ Text RemoveLineBreaks(Text text) {
     }
   }
   text.resize(w);
-  return text;
 }
 
-Text SpaceAfterCommas(Text text) {
+void SpaceAfterCommasIn(Text& text) {
   const std::size_t n = text.size();
+  // Nothing before the first comma can change.
+  const std::size_t first = text.find(u',');
+  if (first == Text::npos) return;
   std::size_t extra = 0;
-  for (std::size_t i = 0; i < n;) {
+  for (std::size_t i = first; i < n;) {
     if (text[i] == u',' && i + 1 < n) {
       if (text[i + 1] != u' ') {
         ++extra;
@@ -155,11 +157,11 @@ Text SpaceAfterCommas(Text text) {
       ++i;
     }
   }
-  if (extra == 0) return text;
+  if (extra == 0) return;
 
-  std::size_t r = OpenRoom(text, 0, extra);
+  std::size_t r = OpenRoom(text, first, extra);
   const std::size_t end = n + extra;
-  std::size_t w = 0;
+  std::size_t w = first;
   while (r < end) {
     const char16_t c = text[r];
     text[w++] = c;
@@ -178,22 +180,20 @@ Text SpaceAfterCommas(Text text) {
       ++r;
     }
   }
-  return text;
 }
 
-Text WidenCommas(Text text) {
+void WidenCommasIn(Text& text) {
   for (char16_t& c : text) {
     if (c == u',') c = u'\uFF0C';
   }
-  return text;
 }
 
-Text EscapeSql(Text text) {
+void EscapeSqlIn(Text& text) {
   // One pass per character, each resuming behind what it escaped, comes to
   // one backslash before every backslash, apostrophe and double quote.
   std::size_t extra = 0;
   for (char16_t c : text) extra += IsSqlSpecial(c) ? 1 : 0;
-  if (extra == 0) return text;
+  if (extra == 0) return;
 
   const std::size_t end = text.size() + extra;
   std::size_t r = OpenRoom(text, 0, extra);
@@ -203,14 +203,13 @@ Text EscapeSql(Text text) {
     if (IsSqlSpecial(c)) text[w++] = u'\\';
     text[w++] = c;
   }
-  return text;
 }
 
-Text NarrowWidth(Text text) {
+void NarrowWidthIn(Text& text) {
   const std::size_t n = text.size();
   std::size_t first = 0;
   while (first < n && !NeedsNarrowing(text[first])) ++first;
-  if (first == n) return text;
+  if (first == n) return;
 
   std::size_t extra = 0;
   for (std::size_t i = first; i < n; ++i) {
@@ -222,7 +221,21 @@ Text NarrowWidth(Text text) {
   const std::size_t end = n + extra;
   std::size_t w = first;
   for (; r < end; ++r) w += PutNarrow(text[r], text.data() + w);
+}
+
+namespace {
+template <void (*inPlace)(Text&)>
+Text ByValue(Text text) {
+  inPlace(text);
   return text;
 }
+}  // namespace
+
+Text TrimField(Text text) { return ByValue<TrimFieldIn>(std::move(text)); }
+Text RemoveLineBreaks(Text text) { return ByValue<RemoveLineBreaksIn>(std::move(text)); }
+Text SpaceAfterCommas(Text text) { return ByValue<SpaceAfterCommasIn>(std::move(text)); }
+Text WidenCommas(Text text) { return ByValue<WidenCommasIn>(std::move(text)); }
+Text EscapeSql(Text text) { return ByValue<EscapeSqlIn>(std::move(text)); }
+Text NarrowWidth(Text text) { return ByValue<NarrowWidthIn>(std::move(text)); }
 
 }  // namespace ranvelt

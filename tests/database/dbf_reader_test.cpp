@@ -479,16 +479,26 @@ TEST_F(DbfReaderMemoryTest, FileCutWhileBeingReadIsRejected) {
   EXPECT_TRUE(r.database.empty());
 }
 
+// Also a file past the size from which the records get memory of their own
+// kind (a few MiB): every byte arrives where it belongs.
 TEST_F(DbfReaderMemoryTest, RecordsArriveInOneRead) {
-  const std::vector<RecordSpec> many(1000, Word(u"ก", u"鳥", u"chicken", u""));
-  files.Add("THAIDIC.dbf", BuildDbf(many));
-  const LoadResult r = Load();
-  ASSERT_TRUE(r.accepted());
-  EXPECT_EQ(r.database.size(), 1000);
-  ASSERT_EQ(files.reads.size(), 3u);  // header, descriptors, records
-  EXPECT_EQ(files.reads[2].offset, 161u);
-  EXPECT_EQ(files.reads[2].length, 1000u * kRecordSize);
-  EXPECT_EQ(files.openFiles, 0);
+  for (const int count : {1000, 20000}) {
+    SCOPED_TRACE(count);
+    std::vector<RecordSpec> many(static_cast<std::size_t>(count), Word(u"ก", u"鳥", u"chicken", u""));
+    many.back() = Word(u"ไป", u"行く", u"go", u"อกรรมกริยา");
+    const std::vector<std::uint8_t> bytes = BuildDbf(many);
+    files = MemoryFileSystem();
+    files.Add("THAIDIC.dbf", bytes);
+    const LoadResult r = Load();
+    ASSERT_TRUE(r.accepted());
+    EXPECT_EQ(r.database.size(), count);
+    ASSERT_EQ(files.reads.size(), 3u);  // header, descriptors, records
+    EXPECT_EQ(files.reads[2].offset, 161u);
+    EXPECT_EQ(files.reads[2].length, static_cast<std::size_t>(count) * kRecordSize);
+    EXPECT_EQ(files.openFiles, 0);
+    const auto records = r.database.recordBytes();
+    EXPECT_TRUE(std::equal(records.begin(), records.end(), bytes.begin() + 161, bytes.end() - 1));
+  }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 #include "engine/conversion_run.h"
 #include "engine/layouts.h"
+#include "platform/cp932.h"
+#include "text/normalize.h"
 #include "engine_test_support.h"
 
 namespace ranvelt::testing {
@@ -573,6 +576,53 @@ TEST(Layouts, ManyDistinctPartsOfSpeech) {
     expected += names ? u8"หมา\t犬\t【名】\r\n" : u8"หมา\t犬\tn.\r\n";
     EXPECT_TRUE(Convert(db, o) == Utf8Bytes(expected)) << names;
   }
+}
+
+// Fields made of random pieces (fill, blanks, line breaks, commas, quotes,
+// full-width and half-width forms) come out as the chain of the by-value
+// text functions makes them, however the fast paths take them apart.
+TEST(Layouts, GeneratedFieldsMatchTheTextChain) {
+  const std::vector<std::vector<std::uint8_t>> pieces = {
+      {0x00}, {0x20}, {'a'}, {'Q'}, {','}, {0x0D}, {0x0A}, {'"'},
+      {0x81, 0x40},  // ideographic space
+      {0x81, 0x43},  // full-width comma
+      {0x82, 0x81},  // full-width a
+      {0x83, 0x4B},  // katakana ga
+      {0x82, 0xA0},  // hiragana a
+      {0xB6},        // half-width ka
+  };
+  std::mt19937 random(5);
+  auto field = [&](std::size_t width) {
+    std::vector<std::uint8_t> bytes;
+    const std::size_t length = random() % (width + 1);
+    while (bytes.size() < length) {
+      const auto& piece = pieces[random() % pieces.size()];
+      if (bytes.size() + piece.size() > width) break;
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    return bytes;
+  };
+  std::vector<RecordSpec> records;
+  std::u8string expected;
+  for (int i = 0; i < 600; ++i) {
+    RecordSpec r = Record(u"ก", u"");
+    r.japanese = field(kJapaneseSize);
+    r.english = field(kEnglishSize);
+    r.fill = i % 2 ? 0x20 : 0x00;
+    records.push_back(r);
+    auto padded = [&](std::vector<std::uint8_t> bytes, std::size_t width) {
+      bytes.resize(width, r.fill);
+      return DecodeCp932(bytes);
+    };
+    const Text japanese = WidenCommas(RemoveLineBreaks(TrimField(padded(r.japanese, kJapaneseSize))));
+    const Text english =
+        SpaceAfterCommas(NarrowWidth(RemoveLineBreaks(TrimField(padded(r.english, kEnglishSize)))));
+    const std::string line = "\u0e01\t" + ToUtf8(japanese) + "\t" + ToUtf8(english) + "\r\n";
+    expected.append(line.begin(), line.end());
+  }
+  ConversionOptions o = Utf8Options(kT2J, F::Tsv);
+  o.includePartOfSpeech = false;
+  EXPECT_TRUE(Convert(MakeDatabase(records), o) == Utf8Bytes(expected));
 }
 
 }  // namespace

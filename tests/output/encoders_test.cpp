@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -216,6 +218,30 @@ TEST(WriteThaiField, SqlInShiftJisRoundTripsAnyField) {
     ASSERT_TRUE(q.has_value()) << "round " << round;
     ASSERT_EQ(q->value, expected) << "round " << round;
     ASSERT_EQ(q->end, out.size() - 1) << "round " << round;
+  }
+}
+
+// Fields of text, fill and control bytes in any mix: the trimming that takes
+// the fill eight bytes at a time leaves what a byte-by-byte trim leaves.
+TEST(WriteThaiField, TrimsFillAsByteByByte) {
+  const std::uint8_t alphabet[] = {0x00, 0x20, 0x00, 0x20, 0xA1, 0xE0, 0x0D, 0x01, 'x'};
+  std::mt19937 random(4);
+  for (int i = 0; i < 3000; ++i) {
+    Field field;
+    for (auto& b : field) b = alphabet[random() % std::size(alphabet)];
+    // Mostly fill at the end, as in a real field.
+    std::fill(field.begin() + static_cast<std::ptrdiff_t>(random() % (kThaiSize + 1)), field.end(),
+              i % 2 ? 0x20 : 0x00);
+    auto isFill = [](std::uint8_t b) { return b == 0x00 || b == 0x20; };
+    const auto first = std::find_if_not(field.begin(), field.end(), isFill);
+    const auto last = std::find_if_not(field.rbegin(), std::make_reverse_iterator(first), isFill).base();
+    std::vector<std::uint8_t> expected;
+    for (auto p = first; p < last; ++p) {
+      if (*p == 0x0D) expected.push_back(0x20);
+      else if (*p >= 0x20) expected.push_back(*p);
+    }
+    expected.push_back(0xA0);
+    ASSERT_EQ(Thai(Tis, Pdic, field), expected) << i;
   }
 }
 

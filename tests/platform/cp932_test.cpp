@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "support/bytes.h"
@@ -115,6 +116,35 @@ TEST(Cp932, BuiltInTablesMatchIcusConverter) {
   }
   for (int c = 0; c < 0x10000; ++c) {
     ASSERT_EQ(built.Code(static_cast<char16_t>(c)), icu->codes[c]) << std::hex << c;
+  }
+}
+
+// Long ASCII runs go eight bytes at a time; whatever breaks a run, and
+// wherever it falls, the text is the one a byte-by-byte reading gives.
+TEST(Cp932, FastDecodingMatchesByteByByteReading) {
+  const Cp932Tables& t = Cp932Tables::Get();
+  auto obvious = [&t](const std::vector<std::uint8_t>& bytes) {
+    Text out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const std::uint8_t b = bytes[i];
+      if (!IsCp932LeadByte(b)) {
+        out += b < 0x80 ? static_cast<char16_t>(b) : t.Single(b);
+      } else if (i + 1 < bytes.size() && IsCp932TrailByte(bytes[i + 1])) {
+        out += t.Pair(b, bytes[i + 1]);
+        ++i;
+      } else {
+        out += kReplacementCharacter;
+      }
+    }
+    return out;
+  };
+  std::mt19937 random(9);
+  Text decoded;
+  for (int i = 0; i < 5000; ++i) {
+    std::vector<std::uint8_t> bytes(random() % 60);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 8 == 0 ? random() : random() % 0x80);
+    DecodeCp932Into(bytes, decoded);
+    ASSERT_EQ(decoded, obvious(bytes)) << i;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -28,13 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOld = "the file that was there before\n";
-
-// Long enough for many writes, each of them followed by stale bytes.
-std::string NewContent() {
-  std::string s;
-  for (int i = 0; i < 40; ++i) s += "line " + std::to_string(i) + "\r\n";
-  return s;
-}
 
 class FileTest : public ::testing::Test {
  protected:
@@ -72,17 +66,17 @@ class FileTest : public ::testing::Test {
   // Writes content as the output writer does: whole blocks with a stale
   // tail, each where the used part of the one before ended. A stream must
   // let no stale byte through.
-  static void WriteLikeTheWriter(OutputFile& file, const std::string& content) {
-    constexpr std::size_t kUsed = 7, kBlock = 12;
+  static void WriteLikeTheWriter(OutputFile& file, const std::string& content, std::size_t used = 7,
+                                 std::size_t block = 12) {
     std::uint64_t at = 0;
-    for (std::size_t i = 0; i < content.size(); i += kUsed) {
-      std::string block = content.substr(i, kUsed);
-      const std::size_t used = block.size();
-      block.resize(kBlock, '#');
-      file.WriteAt(at, Span(block));
-      at += used;
+    for (std::size_t i = 0; i < content.size(); i += used) {
+      std::string part = content.substr(i, used);
+      const std::size_t n = part.size();
+      part.resize(block, '#');
+      file.WriteAt(at, Span(part));
+      at += n;
     }
-    file.WriteAt(at, Span(std::string(kBlock, '#')));  // the last flush of an empty buffer
+    file.WriteAt(at, Span(std::string(block, '#')));  // the last flush of an empty buffer
   }
 
   fs::path dir_;
@@ -108,6 +102,33 @@ TEST_F(FileTest, PositionedWritesAndTheFinalLength) {
     out->Finish(c.length);
     out->Commit();
     EXPECT_EQ(Contents(p), c.expected) << c.length;
+  }
+}
+
+// The file gathers writes into large ones; whatever their order, overlaps,
+// gaps and sizes, it ends up with the bytes that plain writes would leave.
+TEST_F(FileTest, GatheredWritesLeaveTheBytesOfPlainOnes) {
+  std::mt19937 random(12);
+  auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int trial = 0; trial < 8; ++trial) {
+    SCOPED_TRACE(trial);
+    std::string model;
+    const fs::path p = dir_ / ("out" + std::to_string(trial));
+    auto out = files_.BeginOutput(p);
+    for (int w = 0; w < 300; ++w) {
+      const std::size_t size = below(20) == 0 ? (1 << 20) + below(300000) : 1 + below(20000);
+      std::size_t at = below(4) == 0 ? below(model.size() + 5000) : model.size() - std::min(model.size(), below(3000));
+      std::string bytes(size, '\0');
+      for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (w + i / 127) % 26);
+      out->file().WriteAt(at, Span(bytes));
+      if (model.size() < at + size) model.resize(at + size, '\0');
+      model.replace(at, size, bytes);
+    }
+    const std::size_t length = below(model.size() + 100);
+    model.resize(length, '\0');
+    out->Finish(length);
+    out->Commit();
+    EXPECT_TRUE(Contents(p) == model);
   }
 }
 
@@ -164,7 +185,10 @@ TEST_F(FileTest, FailuresCarryThePathAndTheSystemCode) {
 // What each kind of target holds after a committed and after an abandoned
 // output, and that nothing else is left beside it.
 TEST_F(FileTest, EachKindOfTargetAfterCommitAndAbandon) {
-  const std::string fresh = NewContent();
+  // Several large writes' worth, in the writer's blocks.
+  std::string fresh;
+  for (int i = 0; fresh.size() < 3'000'000; ++i) fresh += "line " + std::to_string(i) + "\r\n";
+  constexpr std::size_t kUsed = 16'300, kBlock = 16'384;
   struct Kind {
     const char* name;
     // Makes the target in the folder and returns the path to write to.
@@ -247,7 +271,7 @@ TEST_F(FileTest, EachKindOfTargetAfterCommitAndAbandon) {
 
       try {
         auto out = files_.BeginOutput(target);
-        WriteLikeTheWriter(out->file(), fresh);
+        WriteLikeTheWriter(out->file(), fresh, kUsed, kBlock);
         if (commit) {
           out->Finish(fresh.size());
           out->Commit();
@@ -268,8 +292,9 @@ TEST_F(FileTest, EachKindOfTargetAfterCommitAndAbandon) {
         const std::string expected = commit ? fresh : kind.existedBefore ? kOld : "";
         EXPECT_EQ(fs::exists(holder) ? Contents(holder) : "", expected);
       } else if (std::string(kind.name) == "named pipe") {
-        // Written straight through: all of it, or what went out before the stop.
-        EXPECT_EQ(commit ? received : fresh.substr(0, received.size()), commit ? fresh : received);
+        // Written straight through: all that the writer let go, also when
+        // abandoned, since what goes out cannot be called back anyway.
+        EXPECT_TRUE(received == fresh);
       }
     }
   }

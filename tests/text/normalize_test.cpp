@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace ranvelt {
@@ -148,6 +150,81 @@ TEST(NarrowWidth, FullWidthSigns) {
       {u"￠￡￢￣￤￥￦", u"￠￡￢￣￤￥￦"},
       {u"１００￥", u"100￥"},
   });
+}
+
+// The functions as the rules word them, one step at a time, for comparing the
+// fast in-place forms against.
+namespace obvious {
+
+bool IsFill(char16_t c) { return c == u'\0' || c == u' ' || c == u'\u3000'; }
+
+Text TrimField(Text t) {
+  while (!t.empty() && IsFill(t.front())) t.erase(0, 1);
+  while (!t.empty() && IsFill(t.back())) t.pop_back();
+  return t;
+}
+
+Text RemoveLineBreaks(Text t) {
+  if (t.size() < 3) return t;
+  for (std::size_t p = t.find(u"\r\n"); p != Text::npos; p = t.find(u"\r\n")) t.erase(p, 2);
+  return t;
+}
+
+Text SpaceAfterCommas(Text t) {
+  for (std::size_t p = 0; p < t.size();) {
+    if (t[p] == u',' && p + 1 < t.size()) {
+      if (t[p + 1] != u' ') t.insert(p + 1, 1, u' ');
+      p += 3;
+    } else {
+      ++p;
+    }
+  }
+  return t;
+}
+
+Text WidenCommas(Text t) {
+  std::replace(t.begin(), t.end(), u',', u'\uFF0C');
+  return t;
+}
+
+Text EscapeSql(Text t) {
+  for (const char16_t special : {u'\\', u'\'', u'"'}) {
+    for (std::size_t p = t.find(special); p != Text::npos && p < t.size(); p = t.find(special, p + 2))
+      t.insert(p, 1, u'\\');
+  }
+  return t;
+}
+
+}  // namespace obvious
+
+// Random texts over the characters the functions look at, short and long.
+TEST(TextFunctions, InPlaceFormsMatchTheObviousOnes) {
+  const Text alphabet = Text(u"\0 \u3000,,\r\r\n\nab\\'\"\uFF0C\uFF41\u30AB", 17);
+  std::mt19937 random(3);
+  struct Function {
+    const char* name;
+    Text (*obvious)(Text);
+    Text (*byValue)(Text);
+    void (*inPlace)(Text&);
+  } functions[] = {
+      {"TrimField", obvious::TrimField, TrimField, TrimFieldIn},
+      {"RemoveLineBreaks", obvious::RemoveLineBreaks, RemoveLineBreaks, RemoveLineBreaksIn},
+      {"SpaceAfterCommas", obvious::SpaceAfterCommas, SpaceAfterCommas, SpaceAfterCommasIn},
+      {"WidenCommas", obvious::WidenCommas, WidenCommas, WidenCommasIn},
+      {"EscapeSql", obvious::EscapeSql, EscapeSql, EscapeSqlIn},
+  };
+  for (int i = 0; i < 3000; ++i) {
+    Text text(random() % (i % 10 == 0 ? 200 : 12), u'a');
+    for (char16_t& c : text) c = alphabet[random() % alphabet.size()];
+    for (const Function& f : functions) {
+      SCOPED_TRACE(std::string(f.name) + " of " + ToUtf8(text));
+      const Text expected = f.obvious(text);
+      Text changed = text;
+      f.inPlace(changed);
+      ASSERT_EQ(changed, expected);
+      ASSERT_EQ(f.byValue(text), expected);
+    }
+  }
 }
 
 }  // namespace

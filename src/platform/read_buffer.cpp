@@ -1,0 +1,38 @@
+#include "platform/read_buffer.h"
+
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace ranvelt {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this, a huge page would mostly hold nothing.
+constexpr std::size_t kLargeBuffer = kHugePage;
+
+}  // namespace
+
+void* AllocateReadBuffer(std::size_t size) {
+  if (size < kLargeBuffer) return ::operator new(size);
+  // Aligned, so that every huge page of the range lies inside it.
+  void* buffer = ::operator new(size, std::align_val_t{kHugePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only advice: without transparent huge pages the buffer works as well.
+  (void)::madvise(buffer, size, MADV_HUGEPAGE);
+#endif
+  return buffer;
+}
+
+void FreeReadBuffer(void* buffer, std::size_t size) noexcept {
+  if (buffer == nullptr) return;
+  if (size < kLargeBuffer) {
+    ::operator delete(buffer, size);
+  } else {
+    ::operator delete(buffer, size, std::align_val_t{kHugePage});
+  }
+}
+
+}  // namespace ranvelt
