@@ -14,11 +14,17 @@ namespace ranvelt {
 namespace {
 
 // The text as HTML in UTF-8, without the NULs that readers take for its end.
-void AppendHtml(std::string& out, TextView text, std::string& scratch) {
-  scratch.clear();
-  AppendUtf8(scratch, text);
-  scratch.erase(std::remove(scratch.begin(), scratch.end(), '\0'), scratch.end());
-  AppendEscapedHtml(out, scratch);
+void AppendHtml(std::string& out, TextView text) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c != u'\0' && c != u'&' && c != u'<' && c != u'>' && c != u'"') continue;
+    AppendUtf8(out, text.substr(from, i - from));
+    const char ascii = static_cast<char>(c);
+    if (c != u'\0') AppendEscapedHtml(out, std::string_view(&ascii, 1));
+    from = i + 1;
+  }
+  AppendUtf8(out, text.substr(from));
 }
 
 StarDictInfo Describe(const ConversionOptions& options, const OutputContext& context) {
@@ -53,10 +59,10 @@ void StarDictSink::BuildPiece(const DictionaryRecord& record, DicType direction,
     // the abbreviations stand in parentheses.
     if (!pos.list.empty()) {
       if (names) {
-        AppendHtml(piece_, pos.japanese, scratch_);
+        AppendHtml(piece_, pos.japanese);
       } else {
         piece_ += '(';
-        AppendHtml(piece_, pos.english, scratch_);
+        AppendHtml(piece_, pos.english);
         piece_ += ") ";
       }
     }
@@ -64,7 +70,7 @@ void StarDictSink::BuildPiece(const DictionaryRecord& record, DicType direction,
   piece_ += translation;
   if (options_.includeEnglish && !texts_.CleanEnglish(record).empty()) {
     piece_ += "<br><i>";
-    AppendHtml(piece_, texts_.SpacedEnglish(), scratch_);
+    AppendHtml(piece_, texts_.SpacedEnglish());
     piece_ += "</i>";
   }
   piece_ += "</p>";
@@ -76,7 +82,7 @@ void StarDictSink::AddThaiJapanese(const DictionaryRecord& record) {
   // A record without a Thai word has nothing to be looked up under.
   if (headword_.empty()) return;
   translation_.clear();
-  AppendHtml(translation_, texts_.CleanJapanese(record), scratch_);
+  AppendHtml(translation_, texts_.CleanJapanese(record));
   BuildPiece(record, DicType::ThaiToJapanese, translation_);
   builder_.Add(headword_, piece_);
 }
@@ -86,11 +92,15 @@ void StarDictSink::AddJapaneseThai(TextView headword, const DictionaryRecord& re
   AppendUtf8(headword_, headword);
   headword_.erase(std::remove(headword_.begin(), headword_.end(), '\0'), headword_.end());
   if (headword_.empty()) return;
-  scratch_.clear();
-  AppendThaiUtf8(scratch_, record.Thai());
-  translation_.clear();
-  AppendEscapedHtml(translation_, scratch_);
-  BuildPiece(record, DicType::JapaneseToThai, translation_);
+  // A record's headwords come one after another and share its piece.
+  if (record.Thai().data() != pieceRecord_) {
+    scratch_.clear();
+    AppendThaiUtf8(scratch_, record.Thai());
+    translation_.clear();
+    AppendEscapedHtml(translation_, scratch_);
+    BuildPiece(record, DicType::JapaneseToThai, translation_);
+    pieceRecord_ = record.Thai().data();
+  }
   builder_.Add(headword_, piece_);
   AddHiraganaSynonym(headword);
 }

@@ -39,6 +39,7 @@ class StarDictSink final : public OutputSink {
   std::string headword_;
   std::string translation_;
   std::string piece_;
+  const std::uint8_t* pieceRecord_ = nullptr;  // the record piece_ was built for
   std::string scratch_;
   Text hiragana_;
   std::unordered_set<std::string> synonymsGiven_;
