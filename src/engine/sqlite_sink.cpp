@@ -1,7 +1,7 @@
 #include "engine/sqlite_sink.h"
 
 #include <string_view>
-#include <vector>
+#include <system_error>
 
 #include "output/encoders.h"
 
@@ -11,6 +11,8 @@
 
 namespace ranvelt {
 namespace {
+
+constexpr std::size_t kRowsPerBatch = 4096;
 
 std::vector<std::string> Columns(const ConversionOptions& options) {
   std::vector<std::string> columns = {"Thai", "Japanese"};
@@ -45,47 +47,121 @@ auto Sqlite(F&& f) {
 SqliteSink::SqliteSink(const ConversionOptions& options, const OutputContext& context)
     : options_(options), context_(context) {
   const std::vector<std::string> columns = Columns(options);
+  columns_ = columns.size();
   db_ = Sqlite([&] { return std::make_unique<SqliteDatabaseWriter>(columns); });
+  filling_.bytes.reserve(kRowsPerBatch * 64);
+  filling_.ends.reserve(kRowsPerBatch * columns_);
+  try {
+    inserter_ = std::thread([this] { InsertingThread(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the rows are inserted here, batch by batch.
+  }
+}
+
+SqliteSink::~SqliteSink() {
+  {
+    const std::lock_guard lock(lock_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (inserter_.joinable()) inserter_.join();
 }
 
 void SqliteSink::AddRow(const DictionaryRecord& record, DicType direction) {
-  std::string_view row[4] = {values_[0], values_[1]};
-  std::size_t n = 2;
   if (options_.includeEnglish) {
     texts_.CleanEnglish(record);
-    values_[n].clear();
-    AppendUtf8(values_[n], texts_.SpacedEnglish());
-    row[n] = values_[n];
-    ++n;
+    AppendUtf8(filling_.bytes, texts_.SpacedEnglish());
+    filling_.ends.push_back(filling_.bytes.size());
   }
   if (options_.includePartOfSpeech) {
     const bool names = WritesJapaneseNames(options_, direction);
     const RecordTexts::PartOfSpeech& pos = texts_.CleanPartOfSpeech(record, names);
-    values_[n].clear();
-    AppendUtf8(values_[n], names ? pos.japanese : pos.english);
-    row[n] = values_[n];
-    ++n;
+    AppendUtf8(filling_.bytes, names ? pos.japanese : pos.english);
+    filling_.ends.push_back(filling_.bytes.size());
   }
-  Sqlite([&] { db_->AddRow(std::span<const std::string_view>(row, n)); });
+  if (filling_.ends.size() >= kRowsPerBatch * columns_) HandOver();
 }
 
 void SqliteSink::AddThaiJapanese(const DictionaryRecord& record) {
-  values_[0].clear();
-  AppendThaiUtf8(values_[0], record.Thai());
-  values_[1].clear();
-  AppendUtf8(values_[1], texts_.CleanJapanese(record));
+  AppendThaiUtf8(filling_.bytes, record.Thai());
+  filling_.ends.push_back(filling_.bytes.size());
+  AppendUtf8(filling_.bytes, texts_.CleanJapanese(record));
+  filling_.ends.push_back(filling_.bytes.size());
   AddRow(record, DicType::ThaiToJapanese);
 }
 
 void SqliteSink::AddJapaneseThai(TextView headword, const DictionaryRecord& record) {
-  values_[0].clear();
-  AppendUtf8(values_[0], headword);
-  values_[1].clear();
-  AppendThaiUtf8(values_[1], record.Thai());
+  AppendUtf8(filling_.bytes, headword);
+  filling_.ends.push_back(filling_.bytes.size());
+  AppendThaiUtf8(filling_.bytes, record.Thai());
+  filling_.ends.push_back(filling_.bytes.size());
   AddRow(record, DicType::JapaneseToThai);
 }
 
+void SqliteSink::InsertRows(RowBatch& batch) {
+  batch.values.clear();
+  std::size_t start = 0;
+  for (const std::size_t end : batch.ends) {
+    batch.values.push_back(std::string_view(batch.bytes).substr(start, end - start));
+    start = end;
+  }
+  db_->AddRows(batch.values);
+}
+
+void SqliteSink::InsertingThread() {
+  std::unique_lock lock(lock_);
+  for (;;) {
+    changed_.wait(lock, [this] { return batchHandedOver_ || stop_; });
+    if (!batchHandedOver_) return;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      InsertRows(inserting_);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    batchHandedOver_ = false;
+    failure_ = failure;
+    changed_.notify_all();
+    if (failure_) return;
+  }
+}
+
+void SqliteSink::HandOver() {
+  if (!inserter_.joinable()) {
+    Sqlite([&] { InsertRows(filling_); });
+    filling_.clear();
+    return;
+  }
+  {
+    std::unique_lock lock(lock_);
+    changed_.wait(lock, [this] { return !batchHandedOver_; });
+    if (failure_) {
+      lock.unlock();
+      StopInserting();
+    }
+    std::swap(filling_, inserting_);
+    batchHandedOver_ = true;
+  }
+  changed_.notify_all();
+  filling_.clear();
+}
+
+void SqliteSink::StopInserting() {
+  {
+    std::unique_lock lock(lock_);
+    changed_.wait(lock, [this] { return !batchHandedOver_; });
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (inserter_.joinable()) inserter_.join();
+  if (failure_) Sqlite([&] { std::rethrow_exception(failure_); });
+}
+
 void SqliteSink::Complete() {
+  if (!filling_.ends.empty()) HandOver();
+  StopInserting();
   Sqlite([&] {
     db_->AddMeta("source", ToUtf8(context_.sourceName));
     db_->AddMeta("source_updated", LastUpdateDate(context_.source, '-'));
