@@ -3,8 +3,10 @@
 // record that has it in file order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/layouts.h"
 #include "engine/output_sink.h"
@@ -25,23 +27,41 @@ class StarDictSink final : public OutputSink {
   const StarDictInfo& info() const { return info_; }
 
  private:
+  // An entry waiting for its piece: the record, and for Japanese-to-Thai
+  // where its headword ends in headwords_.
+  struct Waiting {
+    DictionaryRecord record;
+    std::size_t headwordEnd;
+  };
+  // The pieces of a share of the waiting entries, made on a thread of its
+  // own. Thai-to-Japanese also makes the headwords.
+  struct Formatter {
+    struct Made {
+      std::size_t headwordEnd, pieceStart, pieceEnd;
+    };
+    RecordTexts texts;
+    std::string headwords, pieces, translation, work;
+    std::vector<Made> made;
+  };
+
+  // Pieces are made on every core, a batch of entries at a time, then
+  // added in the order the entries came.
+  void AddWaiting();
+  void Format(Formatter& f, std::size_t first, std::size_t last) const;
   // One record's part of the article: "<p>", the part of speech, the
   // translation (HTML), the English, "</p>".
-  void BuildPiece(const DictionaryRecord& record, DicType direction, const std::string& translation);
+  void AppendPiece(Formatter& f, const DictionaryRecord& record, DicType direction) const;
   // Readers match kana exactly: a katakana headword is also found under
   // its hiragana.
-  void AddHiraganaSynonym(TextView headword);
+  void AddHiraganaSynonym(TextView headword, std::string_view utf8);
 
   ConversionOptions options_;
   StarDictInfo info_;
   StarDictBuilder builder_;
-  RecordTexts texts_;
-  std::string headword_;
-  std::string translation_;
-  std::string piece_;
-  const std::uint8_t* pieceRecord_ = nullptr;  // the record piece_ was built for
-  std::string scratch_;
-  Text hiragana_;
+  unsigned threads_ = 1;
+  std::vector<Waiting> waiting_;
+  std::string headwords_;
+  std::vector<Formatter> formatters_;
   std::unordered_set<std::string> synonymsGiven_;
 };
 

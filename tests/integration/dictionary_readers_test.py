@@ -117,6 +117,35 @@ def test_stardict(work):
             check(got == expected, f"{name}: sdcv {query}: {got} instead of {expected}")
 
 
+def test_stardict_many(work):
+    """Pieces are made in batches on every core: a dictionary of many
+    records, whose shared headwords straddle the batches and their shares,
+    still gives every article with the right pieces in file order."""
+    count = 40000
+    words = [record(f"คำ{i // 2}", f"訳{i}，共{i // 3}", f"word {i}", "n.") for i in range(count)]
+    database = work / "many.dbf"
+    database.write_bytes(fixture.database_bytes(words))
+    queries = sorted({i + d for i in range(0, count, 997) for d in (-1, 0, 1)} |
+                     {16383, 16384, 32767, 32768, count - 1})
+    queries = [i for i in queries if 0 <= i < count]
+    for direction in ("thai-japanese", "japanese-thai"):
+        folder = work / f"many-{direction}"
+        folder.mkdir()
+        convert("-f", "stardict", "-d", direction, database, folder / "many.ifo")
+        if direction == "thai-japanese":
+            lookups = {f"คำ{i // 2}": "".join(f"<p>【名】訳{k}，共{k // 3}<br><i>word {k}</i></p>"
+                                              for k in range(i // 2 * 2, i // 2 * 2 + 2)) for i in queries}
+        else:
+            lookups = {f"共{i // 3}": "".join(f"<p>【名】คำ{k // 2}<br><i>word {k}</i></p>"
+                                             for k in range(i // 3 * 3, min(i // 3 * 3 + 3, count))) for i in queries}
+            lookups.update({f"訳{i}": f"<p>【名】คำ{i // 2}<br><i>word {i}</i></p>" for i in queries})
+        answers = sdcv(folder, "-e", *lookups)
+        check(len(answers) == len(lookups), f"many {direction}: sdcv answered {len(answers)} of {len(lookups)}")
+        for (query, article), found in zip(lookups.items(), answers):
+            got = [(f["word"], f["definition"]) for f in found]
+            check(got == [(query, "\n" + article)], f"many {direction}: sdcv {query}: {got}")
+
+
 # ---- SQLite -----------------------------------------------------------------
 
 # (direction, options): every shape of the table.
@@ -185,6 +214,7 @@ def main():
         (work / "stardict").mkdir()
         (work / "sqlite").mkdir()
         test_stardict(work / "stardict")
+        test_stardict_many(work / "stardict")
         test_sqlite(work / "sqlite")
     for message in failures:
         print("FAIL:", message, file=sys.stderr)
