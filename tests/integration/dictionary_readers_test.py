@@ -14,8 +14,6 @@ hold the columns of the SQL layout and, row for row, the values of the Tsv
 layout for the same options, as well as its index and the meta table.
 """
 
-import json
-import os
 import re
 import sqlite3
 import subprocess
@@ -85,14 +83,6 @@ STARDICT_CASES = [
 SYNONYMS = {"こんぴゅーたー": "コンピューター"}
 
 
-def sdcv(data_dir, *args):
-    """sdcv's JSON answer: a list for --list-dicts, one list per word else."""
-    env = dict(os.environ, HOME=str(data_dir), XDG_CACHE_HOME=str(data_dir / "cache"))
-    result = subprocess.run(["sdcv", "-n", "-x", "-0", "-j", "--data-dir", str(data_dir), *args],
-                            capture_output=True, env=env, check=True)
-    return [json.loads(line, strict=False) for line in result.stdout.decode("utf-8").splitlines()]
-
-
 def test_stardict(work):
     database = work / "words.dbf"
     database.write_bytes(fixture.database_bytes(WORDS))
@@ -102,13 +92,13 @@ def test_stardict(work):
         folder.mkdir()
         convert("-f", "stardict", *options, database, folder / file_name)
 
-        listed = sdcv(folder, "--list-dicts")
+        listed = fixture.sdcv(folder, "--list-dicts")
         check(listed == [[{"name": book, "wordcount": str(word_count)}]], f"{name}: sdcv lists {listed}")
 
         queries = dict(lookups)
         if "japanese-thai" in options:
             queries.update({s: lookups[h] for s, h in SYNONYMS.items()})
-        answers = sdcv(folder, "-e", *queries)
+        answers = fixture.sdcv(folder, "-e", *queries)
         check(len(answers) == len(queries), f"{name}: sdcv answered {len(answers)} of {len(queries)} queries")
         for (query, article), found in zip(queries.items(), answers):
             headword = SYNONYMS.get(query, query)
@@ -139,7 +129,7 @@ def test_stardict_many(work):
             lookups = {f"共{i // 3}": "".join(f"<p>【名】คำ{k // 2}<br><i>word {k}</i></p>"
                                              for k in range(i // 3 * 3, min(i // 3 * 3 + 3, count))) for i in queries}
             lookups.update({f"訳{i}": f"<p>【名】คำ{i // 2}<br><i>word {i}</i></p>" for i in queries})
-        answers = sdcv(folder, "-e", *lookups)
+        answers = fixture.sdcv(folder, "-e", *lookups)
         check(len(answers) == len(lookups), f"many {direction}: sdcv answered {len(answers)} of {len(lookups)}")
         for (query, article), found in zip(lookups.items(), answers):
             got = [(f["word"], f["definition"]) for f in found]
