@@ -777,6 +777,32 @@ class WindowTest : public QObject {
     }
   }
 
+  // A StarDict output is several files: the database may bear the name of
+  // one of them. Refused at the click too, as the format may have changed
+  // after the paths; the database stays and nothing is written.
+  void starDictFilesNamingTheDatabase() {
+    const QString database = Path("dict.idx");
+    QVERIFY(QFile::copy(smallDb_, database));
+    SetInput(database);
+    SetOutput(Path("dict.ifo"));
+    QVERIFY(w_->cmdStart->isEnabled());
+    const QByteArray before = [&] {
+      QFile f(database);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Apply({"fmt:4"});
+    Click(w_->cmdStart);
+    QCOMPARE(MessagesTitled(kSameNameTitle), 1);
+    QVERIFY(!QFileInfo::exists(Path("dict.ifo")));
+    QFile f(database);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    // Named again under the format, the paths are refused at once.
+    SetOutput(Path("dict"));
+    QCOMPARE(MessagesTitled(kSameNameTitle), 2);
+    QVERIFY(!w_->cmdStart->isEnabled());
+  }
+
   void typingTheInputPath() {
     SetInput(smallDb_);
     const QString typed = QDir::toNativeSeparators(smallDb_);
