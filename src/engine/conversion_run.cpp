@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/layouts.h"
-#include "output/encoders.h"
 
 namespace ranvelt {
 namespace {
@@ -253,9 +252,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
 
     OutputContext context{inputName, db.header, {}};
     outputs = BeginOutputs(options, outputPath, context.target);
-    std::unique_ptr<OutputSink> sink;
     step = FailedStep::Build;
-    sink = MakeOutputSink(options, writer_, context);
+    const std::unique_ptr<OutputSink> sink = MakeOutputSink(options, writer_, context);
     step = FailedStep::Write;
     sink->Begin(outputs.front()->file());
 
