@@ -24,6 +24,7 @@ enum class Id {
   NoPos,
   PosJapanese,
   PosEnglish,
+  Title,
   Info,
   Quiet,
   Help,
@@ -48,6 +49,7 @@ constexpr OptionSpec kOptions[] = {
     {"no-pos", 0, false, Id::NoPos},
     {"pos-japanese", 0, false, Id::PosJapanese},
     {"pos-english", 0, false, Id::PosEnglish},
+    {"title", 0, true, Id::Title},
     {"info", 0, false, Id::Info},
     {"quiet", 'q', false, Id::Quiet},
     {"help", 'h', false, Id::Help},
@@ -69,6 +71,8 @@ constexpr Named<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv},
     {"tsv", OutputFormat::Tsv},
     {"sql", OutputFormat::Sql},
+    {"stardict", OutputFormat::StarDict},
+    {"sqlite", OutputFormat::Sqlite},
 };
 constexpr Named<OutputEncoding> kEncodings[] = {
     {"tis-sjis", OutputEncoding::TisShiftJis}, {"utf8", OutputEncoding::Utf8},
@@ -191,7 +195,9 @@ class Parser {
     switch (option.id) {
       case Id::Direction: return ParseValue(kDirections, option, value, choices_.direction, error_);
       case Id::Format: return ParseValue(kFormats, option, value, choices_.format, error_);
-      case Id::Encoding: return ParseValue(kEncodings, option, value, choices_.encoding, error_);
+      case Id::Encoding:
+        encodingGiven_ = true;
+        return ParseValue(kEncodings, option, value, choices_.encoding, error_);
       case Id::Bom: choices_.bom = true; break;
       case Id::NoBom: choices_.bom = false; break;
       case Id::NoEnglish: choices_.english = false; break;
@@ -199,6 +205,10 @@ class Parser {
       case Id::NoPos: choices_.partOfSpeech = false; break;
       case Id::PosJapanese: choices_.partOfSpeechInJapanese = true; break;
       case Id::PosEnglish: choices_.partOfSpeechInJapanese = false; break;
+      case Id::Title:
+        if (IsBlank(Utf8Text(value))) return Fail(u"--title の値が空です");
+        title_ = Utf8Text(value);
+        break;
       case Id::Info: line_.action = Action::Info; break;
       case Id::Quiet: line_.quiet = true; break;
       // Whatever follows, even a fault, no longer counts.
@@ -209,7 +219,9 @@ class Parser {
   }
 
   ParseResult Operands() {
+    if (Text error = FormatConflict(); !error.empty()) return Error(std::move(error));
     line_.options = ToOptions(choices_);
+    line_.options.bookTitle = title_;
     const std::size_t wanted = line_.action == Action::Info ? 1 : 2;
     if (operands_.empty())
       return Error(wanted == 1 ? u"入力ファイルを指定してください" : u"入力ファイルと出力ファイルを指定してください");
@@ -221,8 +233,24 @@ class Parser {
     if (wanted == 2) {
       if (IsBlank(Utf8Text(operands_[1]))) return Error(u"出力ファイル名が空です");
       line_.outputPath = PathFromArgument(operands_[1]);
+      if (choices_.format == OutputFormat::StarDict && NamesStandardStream(line_.outputPath))
+        return Error(u"StarDict 辞書形式は複数のファイル（.ifo、.idx、.dict.dz など）になるため、"
+                     u"標準出力には書き出せません。出力ファイル名（NAME.ifo）を指定してください");
     }
     return {line_, {}};
+  }
+
+  // Options that the chosen format has no use for; empty when there is none.
+  Text FormatConflict() const {
+    const bool utf8Only = IsUtf8OnlyFormat(choices_.format);
+    if (utf8Only && encodingGiven_ && choices_.encoding != OutputEncoding::Utf8)
+      return u"StarDict 辞書形式と SQLite データベースの文字コードは UTF-8 だけです"
+             u"（-e utf8 を指定するか、-e を省いてください）";
+    if (utf8Only && choices_.bom == true)
+      return u"StarDict 辞書形式と SQLite データベースには BOM を出力できません（--bom を省いてください）";
+    if (!title_.empty() && choices_.format != OutputFormat::StarDict)
+      return u"--title は StarDict 辞書形式（-f stardict）でだけ指定できます";
+    return {};
   }
 
   bool Fail(Text message) {
@@ -236,6 +264,8 @@ class Parser {
   bool done_ = false;
   CommandLine line_;
   Choices choices_;
+  bool encodingGiven_ = false;
+  Text title_;
   std::vector<std::string> operands_;
   Text error_;
 };
@@ -245,7 +275,6 @@ class Parser {
 ConversionOptions ToOptions(const Choices& choices) {
   OptionState state;
   state.ChooseDirection(choices.direction);
-  state.ChooseFormat(choices.format);
   state.SetEnglish(choices.english);
   if (choices.partOfSpeechInJapanese) state.SetJapanesePartOfSpeech(*choices.partOfSpeechInJapanese);
   state.SetPartOfSpeech(choices.partOfSpeech);
@@ -256,6 +285,8 @@ ConversionOptions ToOptions(const Choices& choices) {
     state.SetPartOfSpeech(false);
     state.SetPartOfSpeech(true);
   }
+  // Last: a UTF-8-only format takes the encoding's choice away.
+  state.ChooseFormat(choices.format);
   return state.Options();
 }
 
@@ -282,9 +313,13 @@ Text HelpText() {
          u"オプション:\n"
          u"  -d, --direction thai-japanese|japanese-thai\n"
          u"                        作成するデータ: タイ-日辞書（既定）、日-タイ辞書\n"
-         u"  -f, --format pdic|csv|tsv|sql\n"
+         u"  -f, --format pdic|csv|tsv|sql|stardict|sqlite\n"
          u"                        ファイル形式: PDICテキスト辞書形式（既定）、カンマ区切りテキスト形式、\n"
-         u"                        タブ区切りテキスト形式、SQLテーブル定義形式\n"
+         u"                        タブ区切りテキスト形式、SQLテーブル定義形式、StarDict 辞書形式、\n"
+         u"                        SQLite データベース\n"
+         u"                        stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）\n"
+         u"                        を書き出します。出力ファイルには NAME.ifo を指定してください\n"
+         u"                        stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）\n"
          u"  -e, --encoding tis-sjis|utf8|utf16|utf16be|thaifont\n"
          u"                        文字コード: TIS（タイ語）/シフトJIS（日本語）（既定）、UTF-8、\n"
          u"                        UTF-16、UTF-16 big endian、お手軽タイ語TrueTypeフォント用\n"
@@ -299,6 +334,7 @@ Text HelpText() {
          u"      --pos-english     品詞を日本語でなく英語の略語で表示する\n"
          u"                        （日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ\n"
          u"                        英語の略語です）\n"
+         u"      --title TEXT      StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）\n"
          u"      --info            データベースのファイル情報を表示して終了する\n"
          u"  -q, --quiet           変換に成功したときは何も表示しない（エラーは表示する）\n"
          u"  -h, --help            この説明を表示して終了する\n"
@@ -309,6 +345,7 @@ Text HelpText() {
          u"\"--\" より後の引数はすべてファイル名とみなします。\n"
          u"入力ファイルに \"-\" を指定すると標準入力から読み込み、出力ファイルに \"-\" を指定すると\n"
          u"標準出力に書き出します（\"-\" という名前のファイルは \"./-\" と指定してください）。\n"
+         u"stardict は標準出力には書き出せません。\n"
          u"\n"
          u"出力は一時ファイルに書き、変換が完了してから出力ファイルと置き換えます。\n"
          u"変換中に Ctrl+C を押すか、SIGTERM または SIGHUP を受けると変換を中止します。\n"
@@ -331,6 +368,8 @@ Text HelpText() {
          u"    ranvelt-convert --info THAIDIC.dbf\n"
          u"  逆引きの日-タイ辞書を UTF-8 の CSV ファイルに書き出す:\n"
          u"    ranvelt-convert -d japanese-thai -f csv -e utf8 THAIDIC.dbf jt.csv\n"
+         u"  日-タイ辞書を StarDict 辞書形式で書き出す（GoldenDict や KOReader で使えます）:\n"
+         u"    ranvelt-convert -d japanese-thai -f stardict --title 日タイ辞書 THAIDIC.dbf jt.ifo\n"
          u"  UTF-8 の TSV を標準出力に書き出し、「猫」を含む行だけを表示する:\n"
          u"    ranvelt-convert -qf tsv -e utf8 THAIDIC.dbf - | grep 猫\n";
 }

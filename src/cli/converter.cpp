@@ -10,6 +10,7 @@
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
 #include "engine/option_state.h"
+#include "engine/output_sink.h"
 #include "platform/file.h"
 
 namespace ranvelt::cli {
@@ -31,10 +32,14 @@ int Convert(const CommandLine& line, const Console& console) {
   const bool fromStandardInput = NamesStandardStream(line.inputPath);
   const bool toStandardOutput = line.action == Action::Convert && NamesStandardStream(line.outputPath);
 
-  if (line.action == Action::Convert && !fromStandardInput && !toStandardOutput &&
-      NamesInputFile(line.inputPath, line.outputPath)) {
-    ui.PrintMessage(kSameNameMessage);
-    return kExitUsage;
+  if (line.action == Action::Convert && !fromStandardInput && !toStandardOutput) {
+    // Each file of the output: a StarDict .idx may be the database's name.
+    for (const std::filesystem::path& output : OutputFilePaths(line.options, line.outputPath)) {
+      if (NamesInputFile(line.inputPath, output)) {
+        ui.PrintMessage(kSameNameMessage);
+        return kExitUsage;
+      }
+    }
   }
 
   // Other failures of the look-up (a folder without permission) are left to

@@ -183,10 +183,20 @@ Text DictionaryRecord::Japanese() const { return DecodeCp932(JapaneseBytes()); }
 Text DictionaryRecord::English() const { return DecodeCp932(EnglishBytes()); }
 Text DictionaryRecord::Hinshi() const { return DecodeCp932(HinshiBytes()); }
 
+Text LastUpdateText(const DbfHeader& header) {
+  return Ascii(std::to_string(header.lastUpdate[0] + 1900)) + u"年" + Ascii(std::to_string(header.lastUpdate[1])) +
+         u"月" + Ascii(std::to_string(header.lastUpdate[2])) + u"日";
+}
+
+std::string LastUpdateDate(const DbfHeader& header, char separator) {
+  const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  return std::to_string(header.lastUpdate[0] + 1900) + separator + two(header.lastUpdate[1]) + separator +
+         two(header.lastUpdate[2]);
+}
+
 Text DatabaseSummary(const DbfHeader& header) {
   return u"ファイル情報：　レコード数 = " + FormatCount(header.recordCount) + u"　最終更新日 = " +
-         Ascii(std::to_string(header.lastUpdate[0] + 1900)) + u"年" + Ascii(std::to_string(header.lastUpdate[1])) +
-         u"月" + Ascii(std::to_string(header.lastUpdate[2])) + u"日";
+         LastUpdateText(header);
 }
 
 LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs) {

@@ -158,6 +158,11 @@ LoadResult LoadDatabaseFromStandardInput(FileSystem& fs = DefaultFileSystem());
 // that mixture, since a rejected path is never converted.
 void KeepLoaded(DictionaryDatabase& kept, LoadResult result);
 
+// The last update of the database: "2005年2月15日"; with a separator,
+// "2005-02-15" or "2005.02.15".
+Text LastUpdateText(const DbfHeader& header);
+std::string LastUpdateDate(const DbfHeader& header, char separator);
+
 // What an accepted database holds, shown after a load and by --info:
 // "ファイル情報：　レコード数 = 28,514　最終更新日 = 2005年2月15日".
 Text DatabaseSummary(const DbfHeader& header);

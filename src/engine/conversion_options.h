@@ -2,6 +2,7 @@
 #pragma once
 
 #include "output/formats.h"
+#include "platform/types.h"
 
 namespace ranvelt {
 
@@ -19,6 +20,8 @@ struct ConversionOptions {
   // Japanese-to-Thai layouts need it together with partOfSpeechInJapanese;
   // Thai-to-Japanese reads the value only.
   bool japanesePartOfSpeechEnabled = true;
+  // The name of a StarDict book; empty: the output file's base name.
+  Text bookTitle;
 
   friend bool operator==(const ConversionOptions&, const ConversionOptions&) = default;
 };

@@ -5,18 +5,24 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/layouts.h"
-#include "output/encoders.h"
 
 namespace ranvelt {
 namespace {
 
 constexpr char16_t kStandardOutputName[] = u"標準出力";
 
-TargetState StateOf(const PendingOutput* output) {
-  if (output == nullptr || !output->TargetTouched()) return TargetState::Unchanged;
-  return output->WritesThrough() ? TargetState::PartlyWritten : TargetState::PartlyRewritten;
+using Outputs = std::vector<std::unique_ptr<PendingOutput>>;
+
+TargetState StateOf(const Outputs& outputs, std::size_t committed) {
+  if (committed > 0) return TargetState::PartlyReplaced;
+  for (const auto& output : outputs) {
+    if (output->TargetTouched())
+      return output->WritesThrough() ? TargetState::PartlyWritten : TargetState::PartlyRewritten;
+  }
+  return TargetState::Unchanged;
 }
 
 Text Consequence(TargetState state) {
@@ -24,20 +30,38 @@ Text Consequence(TargetState state) {
     case TargetState::Unchanged: return u"出力先のファイルは変更されていません。";
     case TargetState::PartlyWritten: return u"出力先には途中までのデータが書き込まれています。";
     case TargetState::PartlyRewritten: return u"出力先のファイルは途中まで書き換えられている可能性があります。";
+    case TargetState::PartlyReplaced: return u"出力先のファイルの一部だけが新しいものに置き換えられています。";
   }
   return {};
 }
 
-// Drops the output after a failure; the temporary file that stays when it
-// cannot be removed.
-std::optional<std::filesystem::path> AbandonAfterFailure(PendingOutput* output) {
-  if (output == nullptr) return std::nullopt;
-  try {
-    output->Abandon();
-  } catch (const FileError& e) {
-    return e.path();
+// Drops every file of the output; the failure of the first temporary file
+// that cannot be removed.
+std::optional<FileError> AbandonAll(Outputs& outputs) {
+  std::optional<FileError> failure;
+  for (auto& output : outputs) {
+    try {
+      output->Abandon();
+    } catch (const FileError& e) {
+      if (!failure) failure = e;
+    }
   }
-  return std::nullopt;
+  return failure;
+}
+
+bool WroteThrough(const Outputs& outputs) {
+  for (const auto& output : outputs)
+    if (output->WritesThrough() && output->TargetTouched()) return true;
+  return false;
+}
+
+// The file name of the database, for the outputs that name their source.
+Text FileNameOf(const Text& path) {
+  try {
+    return PathText(std::filesystem::path(path).filename());
+  } catch (const std::system_error&) {
+    return path;
+  }
 }
 
 }  // namespace
@@ -72,6 +96,7 @@ Text FailureMessage(const RunFailure& f) {
     case FailedStep::Replace: text = u"出力ファイルを置き換えられませんでした。"; break;
     case FailedStep::RemoveAfterCancel: text = u"中止した変換の一時ファイルを削除できませんでした。"; break;
     case FailedStep::OutOfMemory: text = u"メモリが足りないため、変換を続けられませんでした。"; break;
+    case FailedStep::Build: text = u"出力データを作成できませんでした。"; break;
   }
   text += u"\r\n";
   if (f.step != FailedStep::OutOfMemory) {
@@ -98,58 +123,82 @@ bool ConversionRun::ProgressPoint(RunPhase phase, std::int32_t itemIndex) {
   return cancelRequested;
 }
 
-bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options) {
-  if (!IsKnownFormat(options.format)) return true;
-  EntryLayouts layouts(options);
-  if (options.direction == DicType::JapaneseToThai) {
+bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options, OutputSink& sink,
+                                 std::int64_t& count) {
+  count = static_cast<std::int64_t>(lastIndex_) + 1;
+  if (!IsKnownFormat(options.format) && !IsUtf8OnlyFormat(options.format)) return true;
+  if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
     index_.ResetWalk();
     for (std::int32_t k = 0; k <= lastIndex_; ++k) {
       if (k % 100 == 0 && ProgressPoint(RunPhase::WritingJapaneseThai, k)) return false;
       const IndexEntry entry = index_.NextIndexEntry();
-      layouts.WriteJapaneseThaiEntry(writer_, entry.headword, db.record(entry.recordIndex));
+      sink.AddJapaneseThai(entry.headword, db.record(entry.recordIndex));
+    }
+  } else if (options.direction == DicType::JapaneseToThai) {
+    // Record by record, with no index to sort: the points count records.
+    HeadwordSplitter splitter;
+    count = 0;
+    for (std::int32_t k = 0; k <= lastIndex_; ++k) {
+      if (k % 100 == 0 && ProgressPoint(RunPhase::WritingJapaneseThai, k)) return false;
+      const DictionaryRecord record = db.record(k);
+      for (const Text& headword : splitter.Split(record)) {
+        sink.AddJapaneseThai(headword, record);
+        ++count;
+      }
     }
   } else {
     for (std::int32_t k = 0; k <= lastIndex_; ++k) {
       if (k % 100 == 0 && ProgressPoint(RunPhase::WritingThaiJapanese, k)) return false;
-      layouts.WriteThaiJapaneseEntry(writer_, db.record(k));
+      sink.AddThaiJapanese(db.record(k));
     }
   }
   return true;
 }
 
-std::unique_ptr<PendingOutput> ConversionRun::BeginOutput(const std::filesystem::path& outputPath) {
-  if (outputPath.empty())
-    throw FileError(outputPath, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
-  return fs_.BeginOutput(outputPath);
+ConversionRun::Outputs ConversionRun::BeginOutputs(const ConversionOptions& options, const PathGetter& outputPath,
+                                                   std::filesystem::path& target) {
+  Outputs outputs;
+  if (!outputPath) {
+    if (OutputFilePaths(options, {}).size() != 1)
+      throw FileError({}, std::make_error_code(std::errc::not_supported), "several files to standard output",
+                      "複数のファイルからなる形式は標準出力には書き出せません");
+    outputs.push_back(fs_.BeginStandardOutput());
+    return outputs;
+  }
+  target = outputPath();
+  if (target.empty())
+    throw FileError(target, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
+  for (const std::filesystem::path& path : OutputFilePaths(options, target)) outputs.push_back(fs_.BeginOutput(path));
+  return outputs;
 }
 
 ConversionRun::Outcome ConversionRun::RunConversion(const DictionaryDatabase& db, const ConversionOptions& options,
                                                     const std::filesystem::path& inputPath,
                                                     const std::filesystem::path& outputPath) {
-  return Run(db, options, !inputPath.empty(), PathText(outputPath), [&] { return BeginOutput(outputPath); });
+  return Run(db, options, !inputPath.empty(), PathText(inputPath.filename()), PathText(outputPath),
+             [&] { return outputPath; });
 }
 
 ConversionRun::Outcome ConversionRun::RunConversion(const DictionaryDatabase& db, const ConversionOptions& options,
                                                     const PathTexts& paths) {
-  return Run(db, options, !paths.input.empty(), paths.output, [&] {
-    std::filesystem::path outputPath;
+  return Run(db, options, !paths.input.empty(), FileNameOf(paths.input), paths.output, [&] {
     try {
-      outputPath = std::filesystem::path(paths.output);
+      return std::filesystem::path(paths.output);
     } catch (const std::system_error& e) {
       throw FileError({}, e.code(), e.what());
     }
-    return BeginOutput(outputPath);
   });
 }
 
 ConversionRun::Outcome ConversionRun::RunConversionToStandardOutput(const DictionaryDatabase& db,
                                                                     const ConversionOptions& options,
                                                                     const std::filesystem::path& inputPath) {
-  return Run(db, options, !inputPath.empty(), kStandardOutputName, [&] { return fs_.BeginStandardOutput(); });
+  return Run(db, options, !inputPath.empty(), PathText(inputPath.filename()), kStandardOutputName, {});
 }
 
 ConversionRun::Outcome ConversionRun::Run(const DictionaryDatabase& db, const ConversionOptions& options,
-                                          bool hasInput, const Text& outputName, const OutputOpener& beginOutput) {
+                                          bool hasInput, const Text& inputName, const Text& outputName,
+                                          const PathGetter& outputPath) {
   // One record is as convertible as many. A call from inside a progress
   // point of a run would reuse its writer and index: refused.
   if (db.empty() || !hasInput || running_) return Outcome::NotStarted;
@@ -167,7 +216,7 @@ ConversionRun::Outcome ConversionRun::Run(const DictionaryDatabase& db, const Co
   end.target = outputName;
   observer_.Started(options.direction);
   try {
-    end.outcome = Convert(db, options, beginOutput, end);
+    end.outcome = Convert(db, options, inputName, outputPath, end);
   } catch (...) {
     // Whatever went wrong, the faces leave their running state.
     end.outcome = Outcome::Failed;
@@ -179,11 +228,21 @@ ConversionRun::Outcome ConversionRun::Run(const DictionaryDatabase& db, const Co
 }
 
 ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, const ConversionOptions& options,
-                                              const OutputOpener& beginOutput, RunEnd& end) {
-  std::unique_ptr<PendingOutput> output;
+                                              const Text& inputName, const PathGetter& outputPath, RunEnd& end) {
+  Outputs outputs;
+  std::size_t committed = 0;
   FailedStep step = FailedStep::Open;
+  const auto fail = [&](RunFailure failure) {
+    failure.target = end.target;
+    if (step != FailedStep::RemoveAfterCancel) {
+      if (const auto left = AbandonAll(outputs)) failure.leftBehind = left->path();
+    }
+    failure.targetState = StateOf(outputs, committed);
+    observer_.Failed(failure);
+    return Outcome::Failed;
+  };
   try {
-    if (options.direction == DicType::JapaneseToThai) {
+    if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
       const auto built = index_.BuildJapaneseIndex(
           db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); });
       // No output has been begun: whatever lies at the output path stays.
@@ -191,54 +250,49 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       lastIndex_ = static_cast<std::int32_t>(index_.EntryCount()) - 1;
     }
 
-    const bool sql = options.format == OutputFormat::Sql;
-    const Text tableDefinition = sql ? BuildTableDefinition(options) : Text();
-    writer_.encoding = options.encoding;
-    writer_.format = options.format;
-    writer_.ResetWriter();
-
-    output = beginOutput();
-    struct Detach {
-      OutputWriter& writer;
-      ~Detach() { writer.AttachFile(nullptr); }
-    } detach{writer_};
-    writer_.AttachFile(&output->file());
+    OutputContext context{inputName, db.header, {}};
+    outputs = BeginOutputs(options, outputPath, context.target);
+    step = FailedStep::Build;
+    const std::unique_ptr<OutputSink> sink = MakeOutputSink(options, writer_, context);
     step = FailedStep::Write;
-    writer_.WriteByteOrderMark(options.writeBom);
-    if (sql) WriteAsciiText(writer_, BuildSqlReadingHeader(options.encoding) + tableDefinition);
+    sink->Begin(outputs.front()->file());
 
-    if (!WriteEntries(db, options)) {
-      // The bytes still in the buffer are dropped with the temporary file;
-      // the file at the output path stays as it was.
+    std::int64_t count = 0;
+    if (!WriteEntries(db, options, *sink, count)) {
+      // The bytes not yet written are dropped with the temporary files;
+      // the files at the output path stay as they were.
       step = FailedStep::RemoveAfterCancel;
-      output->Abandon();
-      end.partWrittenThrough = output->WritesThrough() && output->TargetTouched();
+      // A stream sends the bytes it held back when it is abandoned, so ask
+      // afterwards whether any reached the target.
+      const auto left = AbandonAll(outputs);
+      end.partWrittenThrough = WroteThrough(outputs);
+      if (left) throw *left;
       return Outcome::Cancelled;
     }
 
     observer_.Progress(RunPhase::Finishing, 100);
-    writer_.FlushBuffer();
-    step = FailedStep::Finish;
-    output->Finish(static_cast<std::uint64_t>(writer_.nextPosition() - 1));
+    step = FailedStep::Build;
+    sink->Complete();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      step = FailedStep::Write;
+      const std::uint64_t length = sink->Write(i, outputs[i]->file());
+      step = FailedStep::Finish;
+      outputs[i]->Finish(length);
+    }
+    // The first file is the one readers open: it goes in place last.
     step = FailedStep::Replace;
-    output->Commit();
+    for (std::size_t i = outputs.size(); i-- > 0; ++committed) outputs[i]->Commit();
+    end.count = count;
   } catch (const FileError& e) {
-    RunFailure failure{step, end.target, e.path(), e.code(), ReasonText(e), StateOf(output.get()), std::nullopt};
-    if (step != FailedStep::RemoveAfterCancel) failure.leftBehind = AbandonAfterFailure(output.get());
-    observer_.Failed(failure);
-    return Outcome::Failed;
+    return fail({step, {}, e.path(), e.code(), ReasonText(e), TargetState::Unchanged, std::nullopt});
+  } catch (const SinkError& e) {
+    return fail({FailedStep::Build, {}, {}, std::make_error_code(std::errc::io_error), FromUtf8(e.what()),
+                 TargetState::Unchanged, std::nullopt});
   } catch (const std::bad_alloc&) {
-    RunFailure failure;
-    failure.step = FailedStep::OutOfMemory;
-    failure.target = end.target;
-    failure.code = std::make_error_code(std::errc::not_enough_memory);
-    failure.leftBehind = AbandonAfterFailure(output.get());
-    failure.targetState = StateOf(output.get());
-    observer_.Failed(failure);
-    return Outcome::Failed;
+    step = FailedStep::OutOfMemory;
+    return fail({FailedStep::OutOfMemory, {}, {}, std::make_error_code(std::errc::not_enough_memory), {},
+                 TargetState::Unchanged, std::nullopt});
   }
-
-  end.count = static_cast<std::int64_t>(lastIndex_) + 1;
   return Outcome::Completed;
 }
 

@@ -1,16 +1,18 @@
-// One conversion from the loaded database to the output file: phases,
-// progress, cancellation, the byte order mark, the entry loop of the
-// direction, and the output file from opening to its final length.
+// One conversion from the loaded database to the output: phases, progress,
+// cancellation, the entry loop of the direction into the format's sink, and
+// the output files from their beginning to their place at the path.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "database/dbf.h"
 #include "engine/conversion_options.h"
 #include "engine/japanese_index.h"
+#include "engine/output_sink.h"
 #include "engine/run_events.h"
 #include "output/output_writer.h"
 #include "platform/file.h"
@@ -29,7 +31,8 @@ class ConversionRun {
   // is in progress. The output reaches its path only once complete
   // (FileSystem::BeginOutput), so a cancel or a failure leaves the file
   // that lay there as it was; a device or pipe is written straight through
-  // instead.
+  // instead. An output of several files (OutputFilePaths) puts them in
+  // place only once all are complete.
   Outcome RunConversion(const DictionaryDatabase& db, const ConversionOptions& options,
                         const std::filesystem::path& inputPath, const std::filesystem::path& outputPath);
   // The same for paths held as text, as a window holds them. An output text
@@ -40,7 +43,8 @@ class ConversionRun {
     Text output;
   };
   Outcome RunConversion(const DictionaryDatabase& db, const ConversionOptions& options, const PathTexts& paths);
-  // The same into the standard output of the process.
+  // The same into the standard output of the process; an output of several
+  // files fails to open there.
   Outcome RunConversionToStandardOutput(const DictionaryDatabase& db, const ConversionOptions& options,
                                         const std::filesystem::path& inputPath);
 
@@ -57,18 +61,24 @@ class ConversionRun {
   std::int32_t lastIndex() const { return lastIndex_; }
 
  private:
-  using OutputOpener = std::function<std::unique_ptr<PendingOutput>()>;
+  // Where the output goes: the path (which may fail to be one), or the
+  // standard output when unset.
+  using PathGetter = std::function<std::filesystem::path()>;
+  using Outputs = std::vector<std::unique_ptr<PendingOutput>>;
   // Started, the conversion, Finished: whatever happens in between.
-  Outcome Run(const DictionaryDatabase& db, const ConversionOptions& options, bool hasInput, const Text& outputName,
-              const OutputOpener& beginOutput);
+  Outcome Run(const DictionaryDatabase& db, const ConversionOptions& options, bool hasInput, const Text& inputName,
+              const Text& outputName, const PathGetter& outputPath);
   // From the index to the committed output; a failure is reported here.
-  Outcome Convert(const DictionaryDatabase& db, const ConversionOptions& options, const OutputOpener& beginOutput,
-                  RunEnd& end);
-  std::unique_ptr<PendingOutput> BeginOutput(const std::filesystem::path& outputPath);
+  Outcome Convert(const DictionaryDatabase& db, const ConversionOptions& options, const Text& inputName,
+                  const PathGetter& outputPath, RunEnd& end);
+  // Every file of the output, begun; the first file path in target.
+  Outputs BeginOutputs(const ConversionOptions& options, const PathGetter& outputPath, std::filesystem::path& target);
   // One progress point; true when the run is to stop.
   bool ProgressPoint(RunPhase phase, std::int32_t itemIndex);
   // The entry loop of the direction; false when a progress point said stop.
-  bool WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options);
+  // count: the entries given to the sink.
+  bool WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options, OutputSink& sink,
+                    std::int64_t& count);
 
   RunObserver& observer_;
   FileSystem& fs_;

@@ -29,6 +29,39 @@ TextView TrimView(TextView piece) {
 
 }  // namespace
 
+std::span<const Text> HeadwordSplitter::Split(const DictionaryRecord& record) {
+  // The blanks and NULs that fill the field only lengthen its last piece,
+  // which TrimField cuts back, and neither byte can end a two-byte code.
+  // Only RemoveLineBreaks' length test sees the field's whole width, so a
+  // field with a CR is decoded whole.
+  const auto bytes = record.JapaneseBytes();
+  std::size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == 0x20 || bytes[end - 1] == 0x00)) --end;
+  DecodeCp932Into(bytes.first(end), field_);
+  if (field_.find(u'\r') != Text::npos) {
+    DecodeCp932Into(bytes, field_);
+    field_ = RemoveLineBreaks(std::move(field_));
+  }
+  if (field_.find(u',') != Text::npos) field_ = WidenCommas(std::move(field_));
+  field_.push_back(kWideComma);
+
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start < field_.size()) {
+    const std::size_t comma = field_.find(kWideComma, start);
+    const TextView candidate = TrimView(TextView(field_).substr(start, comma - start));
+    if (!candidate.empty()) {
+      if (count == headwords_.size()) headwords_.emplace_back();
+      Text& piece = headwords_[count];
+      piece.assign(candidate);
+      piece = TrimField(std::move(piece));
+      if (!piece.empty()) ++count;
+    }
+    start = comma + 1;
+  }
+  return std::span<const Text>(headwords_.data(), count);
+}
+
 void IndexPage::Add(TextView headword, std::int32_t recordIndex) {
   const auto offset = static_cast<std::uint32_t>(arena_.size());
   arena_.insert(arena_.end(), headword.begin(), headword.end());
@@ -147,40 +180,13 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   // would cost more than it hides.
   if (lastIndex >= kRecordsWorthOpeningAside) StartOpeningCollator();
 
-  Text field;
-  Text piece;
+  HeadwordSplitter splitter;
   for (std::int32_t i = 0; i <= lastIndex; ++i) {
     if (i % 100 == 0 && progress && progress(i)) {
       WaitForSorting();
       return BuildResult::Cancelled;
     }
-
-    // The blanks and NULs that fill the field only lengthen its last piece,
-    // which TrimField cuts back, and neither byte can end a two-byte code.
-    // Only RemoveLineBreaks' length test sees the field's whole width, so a
-    // field with a CR is decoded whole.
-    const auto bytes = db.record(i).JapaneseBytes();
-    std::size_t end = bytes.size();
-    while (end > 0 && (bytes[end - 1] == 0x20 || bytes[end - 1] == 0x00)) --end;
-    DecodeCp932Into(bytes.first(end), field);
-    if (field.find(u'\r') != Text::npos) {
-      DecodeCp932Into(bytes, field);
-      field = RemoveLineBreaks(std::move(field));
-    }
-    if (field.find(u',') != Text::npos) field = WidenCommas(std::move(field));
-    field.push_back(kWideComma);
-
-    std::size_t start = 0;
-    while (start < field.size()) {
-      const std::size_t comma = field.find(kWideComma, start);
-      const TextView candidate = TrimView(TextView(field).substr(start, comma - start));
-      if (!candidate.empty()) {
-        piece.assign(candidate);
-        piece = TrimField(std::move(piece));
-        if (!piece.empty()) Insert(piece, i);
-      }
-      start = comma + 1;
-    }
+    for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
   }
   pages_.back().Sort(Collator());
   WaitForSorting();

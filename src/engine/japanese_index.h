@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "database/dbf.h"
@@ -16,6 +17,19 @@
 struct UCollator;
 
 namespace ranvelt {
+
+// The headwords of one record's Japanese field as the index takes them:
+// the pieces between commas, each trimmed, empty ones left out, in the
+// order of the field.
+class HeadwordSplitter {
+ public:
+  // Valid until the next call.
+  std::span<const Text> Split(const DictionaryRecord& record);
+
+ private:
+  Text field_;
+  std::vector<Text> headwords_;
+};
 
 // One headword and the record whose Japanese field held it. The headword is
 // a view into its page, valid until the index is built again.

@@ -132,7 +132,7 @@ Text BuildSqlReadingHeader(OutputEncoding encoding) {
   return text;
 }
 
-std::size_t EntryLayouts::HinshiKeyHash::operator()(const HinshiKey& key) const {
+std::size_t RecordTexts::HinshiKeyHash::operator()(const HinshiKey& key) const {
   static_assert(sizeof(HinshiKey) == 3 * sizeof(std::uint64_t));
   std::uint64_t words[3];
   std::memcpy(words, key.data(), sizeof words);
@@ -142,29 +142,33 @@ std::size_t EntryLayouts::HinshiKeyHash::operator()(const HinshiKey& key) const 
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
-EntryLayouts::EntryLayouts(const ConversionOptions& options)
-    : options_(options),
-      separator_(options.format == OutputFormat::Tsv ? u'\t' : u','),
-      // Thai-to-Japanese reads only whether the names are chosen;
-      // Japanese-to-Thai also needs their choice enabled.
-      japaneseNamesThaiJapanese_(options.partOfSpeechInJapanese),
-      japaneseNamesJapaneseThai_(options.partOfSpeechInJapanese && options.japanesePartOfSpeechEnabled) {}
+bool WritesJapaneseNames(const ConversionOptions& options, DicType direction) {
+  if (direction == DicType::ThaiToJapanese) return options.partOfSpeechInJapanese;
+  return options.partOfSpeechInJapanese && options.japanesePartOfSpeechEnabled;
+}
 
-void EntryLayouts::CleanJapanese(const DictionaryRecord& record) {
+const Text& RecordTexts::CleanJapanese(const DictionaryRecord& record) {
   DecodeField(record.JapaneseBytes(), japanese_);
   TrimAndJoinLines(japanese_);
   WidenCommasIn(japanese_);
+  return japanese_;
 }
 
-void EntryLayouts::CleanEnglish(const DictionaryRecord& record) {
+Text& RecordTexts::CleanEnglish(const DictionaryRecord& record) {
   DecodeField(record.EnglishBytes(), english_);
   TrimAndJoinLines(english_);  // E0
   // NarrowWidth leaves ASCII as it is, and a non-empty E0 gives a
   // non-empty E, so english_ serves for both.
   if (!IsAscii(english_)) NarrowWidthIn(english_);  // E
+  return english_;
 }
 
-const EntryLayouts::PartOfSpeech& EntryLayouts::CleanPartOfSpeech(const DictionaryRecord& record, bool names) {
+Text& RecordTexts::SpacedEnglish() {
+  SpaceAfterCommasIn(english_);
+  return english_;
+}
+
+const RecordTexts::PartOfSpeech& RecordTexts::CleanPartOfSpeech(const DictionaryRecord& record, bool names) {
   HinshiKey key;
   const auto bytes = record.HinshiBytes();
   std::copy(bytes.begin(), bytes.end(), key.begin());
@@ -186,6 +190,12 @@ const EntryLayouts::PartOfSpeech& EntryLayouts::CleanPartOfSpeech(const Dictiona
   return forms;
 }
 
+EntryLayouts::EntryLayouts(const ConversionOptions& options)
+    : options_(options),
+      separator_(options.format == OutputFormat::Tsv ? u'\t' : u','),
+      japaneseNamesThaiJapanese_(WritesJapaneseNames(options, DicType::ThaiToJapanese)),
+      japaneseNamesJapaneseThai_(WritesJapaneseNames(options, DicType::JapaneseToThai)) {}
+
 // The Japanese, headword and part-of-speech columns of Csv and Tsv; Csv
 // encloses them as it does the English one. text must not be work_.
 void EntryLayouts::WriteColumn(OutputWriter& w, TextView text, bool unicode) {
@@ -202,14 +212,14 @@ void EntryLayouts::WriteColumn(OutputWriter& w, TextView text, bool unicode) {
 // runs over the enclosed text, so a final comma inside the quotes gets its
 // blank too.
 void EntryLayouts::WriteEnglishColumn(OutputWriter& w) {
-  if (options_.format == OutputFormat::Csv && NeedsCsvQuotes(english_)) {
-    QuoteCsv(english_, work_);
+  Text& english = texts_.CleanedEnglish();
+  if (options_.format == OutputFormat::Csv && NeedsCsvQuotes(english)) {
+    QuoteCsv(english, work_);
     SpaceAfterCommasIn(work_);
     WriteAsciiText(w, work_);
     return;
   }
-  SpaceAfterCommasIn(english_);
-  WriteAsciiText(w, english_);
+  WriteAsciiText(w, texts_.SpacedEnglish());
 }
 
 // opening (a double quote, or "," and one) + the escaped text + double
@@ -242,10 +252,9 @@ void EntryLayouts::WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& po
 // The English after the translation of a PdicText entry, behind the label
 // of the direction; nothing for an empty one.
 void EntryLayouts::WritePdicEnglish(OutputWriter& w, TextView label, bool unicodeLabel) {
-  if (english_.empty()) return;
+  if (texts_.CleanedEnglish().empty()) return;
   (unicodeLabel ? WriteUnicodeText : WriteAsciiText)(w, label);
-  SpaceAfterCommasIn(english_);
-  WriteAsciiText(w, english_);
+  WriteAsciiText(w, texts_.SpacedEnglish());
 }
 
 void EntryLayouts::WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names) {
@@ -269,10 +278,7 @@ void EntryLayouts::WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeec
 
 // The English and part-of-speech values of a statement and its end.
 void EntryLayouts::WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names) {
-  if (english) {
-    SpaceAfterCommasIn(english_);
-    WriteSqlValue(w, kCommaQuote, english_, false);
-  }
+  if (english) WriteSqlValue(w, kCommaQuote, texts_.SpacedEnglish(), false);
   if (pos) WriteSqlValue(w, kCommaQuote, names ? pos->japanese : pos->english, names);
   WriteAsciiText(w, kSqlEnd);
 }
@@ -281,16 +287,16 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;
   const bool names = japaneseNamesThaiJapanese_;
-  CleanJapanese(record);
-  if (english) CleanEnglish(record);
-  const PartOfSpeech* pos = options_.includePartOfSpeech ? &CleanPartOfSpeech(record, names) : nullptr;
+  const Text& japanese = texts_.CleanJapanese(record);
+  if (english) texts_.CleanEnglish(record);
+  const PartOfSpeech* pos = options_.includePartOfSpeech ? &texts_.CleanPartOfSpeech(record, names) : nullptr;
 
   switch (options_.format) {
     case OutputFormat::PdicText:
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kCrLf);
       if (pos) WritePdicPartOfSpeech(w, *pos, names);
-      WriteUnicodeText(w, japanese_);
+      WriteUnicodeText(w, japanese);
       if (english) WritePdicEnglish(w, kEnglishLabel, true);
       WriteAsciiText(w, kCrLf);
       break;
@@ -300,7 +306,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       const TextView separator(&separator_, 1);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, separator);
-      WriteColumn(w, japanese_, true);
+      WriteColumn(w, japanese, true);
       WriteCsvTail(w, english, pos, names);
       break;
     }
@@ -309,9 +315,13 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteAsciiText(w, kSqlHeadQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);
-      WriteSqlValue(w, kCommaQuote, japanese_, true);
+      WriteSqlValue(w, kCommaQuote, japanese, true);
       WriteSqlTail(w, english, pos, names);
       break;
+
+    case OutputFormat::StarDict:
+    case OutputFormat::Sqlite:
+      break;  // sinks of their own
   }
 }
 
@@ -319,8 +329,8 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;
   const bool names = japaneseNamesJapaneseThai_;
-  if (english) CleanEnglish(record);
-  const PartOfSpeech* pos = options_.includePartOfSpeech ? &CleanPartOfSpeech(record, names) : nullptr;
+  if (english) texts_.CleanEnglish(record);
+  const PartOfSpeech* pos = options_.includePartOfSpeech ? &texts_.CleanPartOfSpeech(record, names) : nullptr;
 
   switch (options_.format) {
     case OutputFormat::PdicText:
@@ -350,6 +360,10 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
       WriteAsciiText(w, kQuote);
       WriteSqlTail(w, english, pos, names);
       break;
+
+    case OutputFormat::StarDict:
+    case OutputFormat::Sqlite:
+      break;  // sinks of their own
   }
 }
 

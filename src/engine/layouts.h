@@ -33,6 +33,49 @@ Text BuildTableDefinition(const ConversionOptions& options);
 // quotes enclose strings. Other readers take them for comments.
 Text BuildSqlReadingHeader(OutputEncoding encoding);
 
+// The cleaned texts of a record's fields, the same for every format: the
+// Japanese translation J, the English E and the part of speech's list H
+// with its two written forms. Keeps its texts between records, so that once
+// they have grown a record allocates next to nothing.
+class RecordTexts {
+ public:
+  struct PartOfSpeech {
+    Text list;      // H
+    Text english;   // HA
+    Text japanese;  // HJ
+  };
+
+  // J, until the next call.
+  const Text& CleanJapanese(const DictionaryRecord& record);
+  // E; the caller may change it until the next call.
+  Text& CleanEnglish(const DictionaryRecord& record);
+  Text& CleanedEnglish() { return english_; }
+  // E of the last CleanEnglish with a blank after each comma, as every
+  // column but a Csv one enclosed in quotes has it.
+  Text& SpacedEnglish();
+  // names: the form that will be written, the only one made for a field
+  // past the bound of the cache.
+  const PartOfSpeech& CleanPartOfSpeech(const DictionaryRecord& record, bool names);
+
+ private:
+  using HinshiKey = std::array<std::uint8_t, kHinshiSize>;
+  struct HinshiKeyHash {
+    std::size_t operator()(const HinshiKey& key) const;
+  };
+
+  Text japanese_;  // J
+  Text english_;   // E0, then E
+  // Parts of speech repeat across the whole dictionary, and parsing one is
+  // the costliest step of an entry, so each distinct raw field is parsed once.
+  std::unordered_map<HinshiKey, PartOfSpeech, HinshiKeyHash> partsOfSpeech_;
+  PartOfSpeech uncached_;
+};
+
+// Whether the options write the part of speech as Japanese names in the
+// direction: Thai-to-Japanese reads only whether they are chosen,
+// Japanese-to-Thai also needs their choice enabled.
+bool WritesJapaneseNames(const ConversionOptions& options, DicType direction);
+
 // Writes the entries of one run. Keeps its work texts between entries, so
 // that once they have grown an entry allocates next to nothing.
 class EntryLayouts {
@@ -46,21 +89,8 @@ class EntryLayouts {
   void WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, const DictionaryRecord& record);
 
  private:
-  // The part of speech of one raw field: the abbreviation list H and the
-  // forms the layouts write of it.
-  struct PartOfSpeech {
-    Text list;      // H
-    Text english;   // HA
-    Text japanese;  // HJ
-  };
-  using HinshiKey = std::array<std::uint8_t, kHinshiSize>;
-  struct HinshiKeyHash {
-    std::size_t operator()(const HinshiKey& key) const;
-  };
+  using PartOfSpeech = RecordTexts::PartOfSpeech;
 
-  void CleanJapanese(const DictionaryRecord& record);
-  void CleanEnglish(const DictionaryRecord& record);
-  const PartOfSpeech& CleanPartOfSpeech(const DictionaryRecord& record, bool names);
   void WriteColumn(OutputWriter& w, TextView text, bool unicode);
   void WriteEnglishColumn(OutputWriter& w);
   void WriteSqlValue(OutputWriter& w, TextView opening, TextView text, bool unicode);
@@ -75,13 +105,8 @@ class EntryLayouts {
   bool japaneseNamesThaiJapanese_ = false;
   bool japaneseNamesJapaneseThai_ = false;
 
-  Text japanese_;  // J
-  Text english_;   // E0, then E
-  Text work_;      // a piece being built from E or a headword
-  // Parts of speech repeat across the whole dictionary, and parsing one is
-  // the costliest step of an entry, so each distinct raw field is parsed once.
-  std::unordered_map<HinshiKey, PartOfSpeech, HinshiKeyHash> partsOfSpeech_;
-  PartOfSpeech uncached_;
+  RecordTexts texts_;
+  Text work_;  // a piece being built from E or a headword
 };
 
 }  // namespace ranvelt

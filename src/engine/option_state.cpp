@@ -2,7 +2,7 @@
 
 namespace ranvelt {
 
-OptionState::OptionState() { ChooseEncoding(encoding_); }
+OptionState::OptionState() { ApplyEncoding(encoding_); }
 
 bool OptionState::ChooseDirection(DicType direction) {
   direction_ = direction;
@@ -12,9 +12,27 @@ bool OptionState::ChooseDirection(DicType direction) {
   return direction == DicType::JapaneseToThai;
 }
 
-void OptionState::ChooseFormat(OutputFormat format) { format_ = format; }
+void OptionState::ChooseFormat(OutputFormat format) {
+  const bool wasUtf8Only = IsUtf8OnlyFormat(format_);
+  const bool utf8Only = IsUtf8OnlyFormat(format);
+  format_ = format;
+  if (utf8Only == wasUtf8Only) return;
+  if (utf8Only) {
+    userEncoding_ = encoding_;
+    userBom_ = bom_;
+    ApplyEncoding(OutputEncoding::Utf8);
+    bom_ = {false, false};
+  } else {
+    ApplyEncoding(userEncoding_);
+    bom_ = userBom_;
+  }
+}
 
 void OptionState::ChooseEncoding(OutputEncoding encoding) {
+  if (encodingEnabled()) ApplyEncoding(encoding);
+}
+
+void OptionState::ApplyEncoding(OutputEncoding encoding) {
   encoding_ = encoding;
   switch (encoding) {
     case OutputEncoding::Utf8:

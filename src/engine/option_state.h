@@ -36,10 +36,15 @@ class OptionState {
   // Returns whether the caution about Japanese-to-Thai dictionaries is due,
   // to be shown before the new state.
   bool ChooseDirection(DicType direction);
+  // A UTF-8-only format shows UTF-8 without a mark and lets the user change
+  // neither, as if UTF-8 had been chosen; one of the others gives back the
+  // encoding and the mark the user had, as if that encoding had been chosen
+  // again.
   void ChooseFormat(OutputFormat format);
   // Sets the mark for the Unicode encodings (off for UTF-8, on for both
   // UTF-16 forms) and lets the user change it; for the others the mark
-  // cannot be changed and keeps its value.
+  // cannot be changed and keeps its value. No change while the encoding
+  // cannot be chosen.
   void ChooseEncoding(OutputEncoding encoding);
   void SetBom(bool checked);
   void SetEnglish(bool checked);
@@ -51,6 +56,7 @@ class OptionState {
   DicType direction() const { return direction_; }
   OutputFormat format() const { return format_; }
   OutputEncoding encoding() const { return encoding_; }
+  bool encodingEnabled() const { return !IsUtf8OnlyFormat(format_); }
   const OptionBox& bom() const { return bom_; }
   const OptionBox& english() const { return english_; }
   const OptionBox& partOfSpeech() const { return partOfSpeech_; }
@@ -61,6 +67,8 @@ class OptionState {
   friend bool operator==(const OptionState&, const OptionState&) = default;
 
  private:
+  // The rule of an encoding choice.
+  void ApplyEncoding(OutputEncoding encoding);
   // The Japanese names cannot be chosen for TIS/Shift-JIS output of a
   // Japanese-to-Thai dictionary.
   void UpdateJapanesePartOfSpeechEnabled();
@@ -69,6 +77,9 @@ class OptionState {
   OutputFormat format_ = OutputFormat::PdicText;
   OutputEncoding encoding_ = OutputEncoding::TisShiftJis;
   OptionBox bom_;
+  // What the user had chosen, kept while a UTF-8-only format is chosen.
+  OutputEncoding userEncoding_ = OutputEncoding::TisShiftJis;
+  OptionBox userBom_;
   OptionBox english_;
   OptionBox partOfSpeech_;
   OptionBox japanesePartOfSpeech_;

@@ -49,13 +49,16 @@ struct RunEnd {
 Text EndMessage(const RunEnd& end);
 
 // What failed, and so what the run could not do.
-enum class FailedStep { Open, Write, Finish, Replace, RemoveAfterCancel, OutOfMemory };
+// Build: a sink could not make its output (a database refused, a format
+// outgrown).
+enum class FailedStep { Open, Write, Finish, Replace, RemoveAfterCancel, OutOfMemory, Build };
 
 // What a failure did to what lay at the output path.
 enum class TargetState {
   Unchanged,
   PartlyWritten,    // a target written straight through has had part of the output
   PartlyRewritten,  // an in-place rewrite had begun
+  PartlyReplaced,   // of an output of several files, some are in place
 };
 
 struct RunFailure {

@@ -252,9 +252,13 @@ void WriteAsciiText(OutputWriter& w, TextView text) {
   }
 }
 
-void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> thai) {
-  w.EnsureRoom(200);
+namespace {
 
+// The field without its fill; a CR becomes a space and other control
+// bytes (a NUL inside included) go. Returns the length; needs gathers what
+// the bytes ask for.
+int CleanThaiField(std::span<const std::uint8_t, kThaiSize> thai, std::uint8_t (&cleaned)[kThaiSize],
+                   std::uint8_t& needs) {
   int first = 0;
   while (first < kThaiSize && (thai[first] | 0x20) == 0x20) ++first;  // NUL or blank
   int last = kThaiSize - 1;
@@ -268,16 +272,39 @@ void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> th
   }
   while (last >= first && (thai[last] | 0x20) == 0x20) --last;
 
-  // CR becomes a space; other control bytes (a NUL inside included) go.
-  std::uint8_t cleaned[kThaiSize];
   int n = 0;
-  std::uint8_t needs = 0;
+  needs = 0;
   for (int k = first; k <= last; ++k) {
     const std::uint8_t b = thai[k];
     needs |= kByteNeeds[b];
     cleaned[n] = b == 0x0D ? 0x20 : b;
     n += b >= 0x20 || b == 0x0D;
   }
+  return n;
+}
+
+// The Unicode character of a cleaned TIS-620 byte, as the Unicode
+// encodings write it.
+constexpr std::uint32_t ThaiCodePoint(std::uint8_t b) { return b < 0xA0 ? b : b + 0x0D60u; }
+
+}  // namespace
+
+void AppendThaiUtf8(std::string& out, std::span<const std::uint8_t, kThaiSize> thai) {
+  std::uint8_t cleaned[kThaiSize];
+  std::uint8_t needs;
+  const int n = CleanThaiField(thai, cleaned, needs);
+  std::uint8_t bytes[3 * kThaiSize];
+  std::uint8_t* p = bytes;
+  for (int k = 0; k < n; ++k) p = StoreUtf8(p, ThaiCodePoint(cleaned[k]));
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(p - bytes));
+}
+
+void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> thai) {
+  w.EnsureRoom(200);
+
+  std::uint8_t cleaned[kThaiSize];
+  std::uint8_t needs;
+  int n = CleanThaiField(thai, cleaned, needs);
   const bool special = needs & kSqlEscape;
 
   // Csv encloses the field when what it writes holds a comma or a double
@@ -312,10 +339,10 @@ void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> th
     case OutputEncoding::Utf8:
       if (Utf8FitsWithoutFlush(w, static_cast<std::size_t>(n))) {
         std::uint8_t* p = w.AppendCursor();
-        for (int k = 0; k < n; ++k) p = StoreUtf8(p, bytes[k] < 0xA0 ? bytes[k] : bytes[k] + 0x0D60u);
+        for (int k = 0; k < n; ++k) p = StoreUtf8(p, ThaiCodePoint(bytes[k]));
         w.CommitAppend(p);
       } else {
-        for (int k = 0; k < n; ++k) PutUtf8(w, bytes[k] < 0xA0 ? bytes[k] : bytes[k] + 0x0D60);
+        for (int k = 0; k < n; ++k) PutUtf8(w, static_cast<std::int32_t>(ThaiCodePoint(bytes[k])));
       }
       break;
     case OutputEncoding::Utf16: {

@@ -25,6 +25,9 @@ void PutUtf8(OutputWriter& w, std::int32_t codePoint);
 // in Csv enclosed in double quotes, its own doubled, when what it writes
 // holds a comma or a double quote.
 void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> thai);
+// The same word as WriteThaiField writes it in UTF-8 for Tsv: cleaned,
+// neither escaped nor enclosed.
+void AppendThaiUtf8(std::string& out, std::span<const std::uint8_t, kThaiSize> thai);
 
 // The display-font code of each TIS-620 byte (empty for most).
 const std::array<std::string, 256>& fontMap();

@@ -4,9 +4,13 @@
 
 namespace ranvelt {
 
-// A value outside 0-3 is possible from a caller and is handled by the run
-// (no entries are written).
-enum class OutputFormat : int { PdicText = 0, Csv = 1, Tsv = 2, Sql = 3 };
+// The first four are text layouts in any encoding; StarDict and Sqlite are
+// UTF-8 by definition. Any other value is possible from a caller and is
+// handled by the run (no entries are written).
+enum class OutputFormat : int { PdicText = 0, Csv = 1, Tsv = 2, Sql = 3, StarDict = 4, Sqlite = 5 };
+
+// The formats whose text is always UTF-8, with no byte order mark.
+constexpr bool IsUtf8OnlyFormat(OutputFormat f) { return f == OutputFormat::StarDict || f == OutputFormat::Sqlite; }
 
 enum class OutputEncoding : int {
   TisShiftJis = 0,

@@ -22,6 +22,10 @@ std::string QuoteName(std::string_view name) {
 
 int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context))() ? 0 : 1; }
 
+// Rows of one statement of AddRows: a statement's own work, a tenth of a
+// row's, spread over many.
+constexpr std::size_t kRowsPerStatement = 50;
+
 // Virtual machine steps between two questions while the index is built.
 constexpr int kStepsPerQuestion = 100000;
 
@@ -57,11 +61,18 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
          std::to_string(ThreadCount(0)) + "; BEGIN");
     std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
     std::string insert = "INSERT INTO " + QuoteName(kTable) + " VALUES (";
+    std::string row = "(";
     for (std::size_t i = 0; i < columns.size(); ++i) {
       create += (i ? ", " : "") + QuoteName(columns[i]) + " TEXT";
       insert += i ? ", ?" : "?";
+      row += i ? ", ?" : "?";
     }
+    row += ')';
     Exec(create + ")");
+    std::string insertMany = "INSERT INTO " + QuoteName(kTable) + " VALUES " + row;
+    for (std::size_t i = 1; i < kRowsPerStatement; ++i) insertMany += ", " + row;
+    if (const int p = sqlite3_prepare_v3(db_, insertMany.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRows_, nullptr))
+      Fail(p);
     Exec("CREATE TABLE " + QuoteName(kMetaTable) + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
     if (const int p = sqlite3_prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRow_, nullptr))
       Fail(p);
@@ -69,6 +80,7 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
     if (const int p = sqlite3_prepare_v2(db_, meta.c_str(), -1, &insertMeta_, nullptr)) Fail(p);
   } catch (...) {
     sqlite3_finalize(insertRow_);
+    sqlite3_finalize(insertRows_);
     sqlite3_finalize(insertMeta_);
     sqlite3_close(db_);
     throw;
@@ -77,6 +89,7 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
 
 SqliteDatabaseWriter::~SqliteDatabaseWriter() {
   sqlite3_finalize(insertRow_);
+  sqlite3_finalize(insertRows_);
   sqlite3_finalize(insertMeta_);
   sqlite3_close(db_);
 }
@@ -110,6 +123,16 @@ void SqliteDatabaseWriter::AddRow(std::span<const std::string_view> values) {
   if (const int rc = Insert(insertRow_, values); rc != SQLITE_DONE) Fail(rc);
 }
 
+void SqliteDatabaseWriter::AddRows(std::span<const std::string_view> values) {
+  if (finished_) throw std::logic_error("the database is already finished");
+  if (values.size() % columnCount_ != 0) throw std::invalid_argument("a row needs one value per column");
+  const std::size_t many = kRowsPerStatement * columnCount_;
+  for (; values.size() >= many; values = values.subspan(many))
+    if (const int rc = Insert(insertRows_, values.first(many)); rc != SQLITE_DONE) Fail(rc);
+  for (; !values.empty(); values = values.subspan(columnCount_))
+    if (const int rc = Insert(insertRow_, values.first(columnCount_)); rc != SQLITE_DONE) Fail(rc);
+}
+
 void SqliteDatabaseWriter::AddMeta(std::string_view key, std::string_view value) {
   if (finished_) throw std::logic_error("the database is already finished");
   const std::string_view pair[] = {key, value};
@@ -127,8 +150,9 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing) {
   if (rc == SQLITE_INTERRUPT) return false;
   if (rc != SQLITE_OK) Fail(rc);
   sqlite3_finalize(insertRow_);
+  sqlite3_finalize(insertRows_);
   sqlite3_finalize(insertMeta_);
-  insertRow_ = insertMeta_ = nullptr;
+  insertRow_ = insertRows_ = insertMeta_ = nullptr;
   Exec("COMMIT");
   finished_ = true;
   // The memory database's own block, not a copy.

@@ -51,6 +51,9 @@ class SqliteDatabaseWriter {
   // One value per column, UTF-8. Throws std::invalid_argument for another
   // number of values, std::logic_error after Finish.
   void AddRow(std::span<const std::string_view> values);
+  // Rows one after another, one value per column each: fewer statements
+  // than a row at a time. Throws std::invalid_argument for a part row.
+  void AddRows(std::span<const std::string_view> values);
   void AddMeta(std::string_view key, std::string_view value);
 
   // Builds the index and commits; false when keepGoing said stop (it is
@@ -68,6 +71,7 @@ class SqliteDatabaseWriter {
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insertRow_ = nullptr;
+  sqlite3_stmt* insertRows_ = nullptr;  // kRowsPerStatement rows
   sqlite3_stmt* insertMeta_ = nullptr;
   std::size_t columnCount_ = 0;
   std::string firstColumn_;

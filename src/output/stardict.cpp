@@ -191,16 +191,22 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 void AppendEscapedHtml(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+  // Runs without a special character go in whole: most texts are one run.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
+    switch (text[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      default: continue;
     }
+    out.append(text, from, i - from);
+    out += entity;
+    from = i + 1;
   }
+  out.append(text, from);
 }
 
 int CompareStarDictWords(std::string_view a, std::string_view b) {
@@ -251,8 +257,13 @@ void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
     throw std::length_error("a StarDict article holds less than 4 GiB");
   if (s.entries.size() == std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("too many StarDict entries");
-  Entry e{0, 0, s.heads.Add(headword), s.pieces.Add(piece), static_cast<std::uint32_t>(piece.size()), 0,
-          static_cast<std::uint8_t>(headword.size())};
+  // A piece equal to the one before (one record under its next headword)
+  // is kept once.
+  const Entry* last = s.entries.empty() ? nullptr : &s.entries.back();
+  const bool again = last != nullptr && !piece.empty() && last->pieceSize == piece.size() &&
+                     std::memcmp(last->piece, piece.data(), piece.size()) == 0;
+  Entry e{0, 0, s.heads.Add(headword), again ? last->piece : s.pieces.Add(piece),
+          static_cast<std::uint32_t>(piece.size()), 0, static_cast<std::uint8_t>(headword.size())};
   SetKey(e);
   s.entries.push_back(e);
 }

@@ -43,4 +43,41 @@ std::string ToUtf8(TextView text) {
   return out;
 }
 
+void AppendUtf8(std::string& out, TextView text) {
+  const std::size_t start = out.size();
+  out.resize(start + 3 * text.size());
+  char* p = out.data() + start;
+  const auto put = [&p](std::uint32_t b) { *p++ = static_cast<char>(b); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c < 0x80) {
+      put(c);
+      continue;
+    }
+    if (c < 0x800) {
+      put(0xC0 | c >> 6);
+      put(0x80 | (c & 0x3F));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      const bool pair = c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+      if (!pair) {
+        c = 0xFFFD;
+      } else {
+        // Four bytes for the two units' six.
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        put(0xF0 | c >> 18);
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+        continue;
+      }
+    }
+    put(0xE0 | c >> 12);
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
 }  // namespace ranvelt

@@ -19,5 +19,7 @@ Text FormatCount(std::int64_t n);
 // becomes U+FFFD.
 Text FromUtf8(std::string_view utf8);
 std::string ToUtf8(TextView text);
+// ToUtf8 appended to out, for texts converted one after another.
+void AppendUtf8(std::string& out, TextView text);
 
 }  // namespace ranvelt

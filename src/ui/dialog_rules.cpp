@@ -1,5 +1,7 @@
 #include "ui/dialog_rules.h"
 
+#include <algorithm>
+
 namespace ranvelt {
 
 namespace {
@@ -17,6 +19,19 @@ Text InitialFolderOf(const Text& fileName, const Text& currentDirectory, char16_
   const std::optional<Text> folder = FolderPart(fileName, separator);
   if (!folder) return currentDirectory;
   return WithRootSeparator(*folder, separator);
+}
+
+// What of a proposed name gives way to the format's extension.
+std::size_t TailToReplace(const Text& name) {
+  constexpr TextView kLongExtension = u".sqlite";
+  if (name.size() > kLongExtension.size()) {
+    const TextView tail = TextView(name).substr(name.size() - kLongExtension.size());
+    const bool same = std::equal(tail.begin(), tail.end(), kLongExtension.begin(), [](char16_t a, char16_t b) {
+      return (a >= u'A' && a <= u'Z' ? a + 32 : a) == b;
+    });
+    if (same) return kLongExtension.size();
+  }
+  return 4;
 }
 
 }  // namespace
@@ -39,7 +54,9 @@ Text FormatExtension(const Text& formatItemText) {
   // Past the blank, the parenthesis and the asterisk.
   const std::size_t start = p + 3;
   if (start >= formatItemText.size()) return {};
-  return formatItemText.substr(start, 4);
+  const std::size_t close = formatItemText.find(u')', start);
+  const std::size_t length = close != Text::npos && close - start > 4 ? close - start : 4;
+  return formatItemText.substr(start, length);
 }
 
 DialogStart InputDialogStart(const Text& inputPath, const Text& currentDirectory, char16_t separator) {
@@ -61,8 +78,9 @@ DialogStart OutputDialogStart(const Text& outputPath, const Text& inputPath, boo
   if (!base) {
     return {Text(kDefaultOutputStem) + extension, WithRootSeparator(currentDirectory, separator)};
   }
-  // The last four characters go whatever they are: "dictionary" → "dictio".
-  const Text fileName = base->substr(0, base->size() - 4) + extension;
+  // The last four characters go whatever they are: "dictionary" → "dictio";
+  // all of a longer extension of the list's.
+  const Text fileName = base->substr(0, base->size() - TailToReplace(*base)) + extension;
   return {fileName, InitialFolderOf(fileName, currentDirectory, separator)};
 }
 

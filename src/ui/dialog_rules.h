@@ -22,7 +22,8 @@ Text BaseFileName(const Text& OriginalFileName, char16_t separator);
 std::optional<Text> FolderPart(const Text& path, char16_t separator);
 
 // The extension in a format's list item: the four characters after " (*",
-// ".csv" for "カンマ区切りテキスト形式 (*.csv)". Empty without " (".
+// ".csv" for "カンマ区切りテキスト形式 (*.csv)", or all up to ")" when
+// they are more (".sqlite"). Empty without " (".
 Text FormatExtension(const Text& formatItemText);
 
 struct DialogStart {
@@ -38,7 +39,7 @@ DialogStart InputDialogStart(const Text& inputPath, const Text& currentDirectory
 
 // Output dialog: the output path (five characters or more), else the input
 // path (five or more, naming an existing file), with its last four
-// characters replaced by the format's extension. Without either, THAIDIC
+// characters (all seven of ".sqlite") replaced by the format's extension. Without either, THAIDIC
 // with the extension in the current directory.
 DialogStart OutputDialogStart(const Text& outputPath, const Text& inputPath, bool inputNamesExistingFile,
                               const Text& formatItemText, const Text& currentDirectory, char16_t separator);

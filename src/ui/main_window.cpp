@@ -36,6 +36,7 @@
 #include <utility>
 
 #include "engine/option_state.h"
+#include "engine/output_sink.h"
 #include "ui/dialog_rules.h"
 #include "ui/pictures.h"
 
@@ -68,6 +69,8 @@ constexpr const char16_t* kFormatItems[] = {
     u"カンマ区切りテキスト形式 (*.csv)",
     u"タブ区切りテキスト形式 (*.txt)",
     u"SQLテーブル定義形式 (*.sql)",
+    u"StarDict 辞書形式 (*.ifo)",
+    u"SQLite データベース (*.sqlite)",
 };
 constexpr const char16_t* kEncodingItems[] = {
     u"TIS（タイ語）/シフトJIS（日本語）",
@@ -563,6 +566,7 @@ void frmMain::ShowOptions() {
   optDicType[options_.direction() == DicType::JapaneseToThai ? 1 : 0]->setChecked(true);
   cmbFormat->setCurrentIndex(static_cast<int>(options_.format()));
   cmbEncoding->setCurrentIndex(static_cast<int>(options_.encoding()));
+  cmbEncoding->setEnabled(options_.encodingEnabled());
   const std::pair<QCheckBox*, OptionBox> boxes[] = {{chkBOM, options_.bom()},
                                                     {chkEnglish, options_.english()},
                                                     {chkPOS, options_.partOfSpeech()},
@@ -608,13 +612,23 @@ void frmMain::UpdateStartButton() {
   bool ready = true;
   if (!NamesExistingFile(input) || IsBlank(T(input))) ready = false;
   if (IsBlank(T(output))) ready = false;
-  // Another spelling of the input file counts as the same name: a run would
-  // write over the database.
-  if (!output.isEmpty() && (output == input || NameSameExistingFile(PathOf(input), PathOf(output)))) {
+  if (OutputNamesInput()) {
     ShowMessage(kSameNameMessage, MessageIcon::Error, kSameNameTitle);
     ready = false;
   }
   cmdStart->setEnabled(ready);
+}
+
+bool frmMain::OutputNamesInput() const {
+  const QString input = txtFileName[0]->text();
+  const QString output = txtFileName[1]->text();
+  if (output.isEmpty()) return false;
+  if (output == input) return true;
+  // Another spelling of the input file counts as the same name, and so does
+  // any file of the output: a run would write over the database.
+  for (const std::filesystem::path& file : OutputFilePaths(CurrentOptions(), PathOf(output)))
+    if (NameSameExistingFile(PathOf(input), file)) return true;
+  return false;
 }
 
 void frmMain::txtFileName_Change(int index) {
@@ -633,6 +647,11 @@ void frmMain::txtFileName_Change(int index) {
 void frmMain::cmdStart_Click() {
   if (IsRunning()) {
     run_.cancelRequested = true;
+    return;
+  }
+  // The format may have changed since the paths did: StarDict's other files.
+  if (OutputNamesInput()) {
+    ShowMessage(kSameNameMessage, MessageIcon::Error, kSameNameTitle);
     return;
   }
   run_.RunConversion(db_, CurrentOptions(), {T(txtFileName[0]->text()), T(txtFileName[1]->text())});

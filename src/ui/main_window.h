@@ -139,6 +139,8 @@ class frmMain final : public QWidget, private RunObserver {
   void RestoreFocus();
   bool IsRunning() const { return running_; }
   bool NamesExistingFile(const QString& path) const;
+  // Whether the output path, or a file of the output, names the input file.
+  bool OutputNamesInput() const;
   std::optional<QString> RunFileDialog(const FileDialogRequest& request);
   void OpenUrl(const QUrl& url);
   // The one existing file that a drag holds, as a dialog would return it.

@@ -103,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                     With([](ConversionOptions& o) { o.format = OutputFormat::Tsv; })},
         OptionsCase{"sql", {"-fsql"}, With([](ConversionOptions& o) { o.format = OutputFormat::Sql; })},
         OptionsCase{"pdic", {"-f", "csv", "-f", "pdic"}, {}},
+        // UTF-8 without a mark, whatever encoding the window had shown.
+        OptionsCase{"stardict_is_utf8", {"-f", "stardict"}, With([](ConversionOptions& o) {
+                      o.format = OutputFormat::StarDict;
+                      o.encoding = OutputEncoding::Utf8;
+                      o.writeBom = false;
+                    })},
+        // The Japanese names can be chosen in UTF-8.
+        OptionsCase{"sqlite_japanese_thai", {"-d", "japanese-thai", "-f", "sqlite", "-e", "utf8", "--no-bom"},
+                    With([](ConversionOptions& o) {
+                      o.direction = DicType::JapaneseToThai;
+                      o.format = OutputFormat::Sqlite;
+                      o.encoding = OutputEncoding::Utf8;
+                      o.writeBom = false;
+                    })},
         // As the window's user who ticks the part of speech again.
         OptionsCase{"pos_japanese_for_japanese_thai_tis_sjis", {"-d", "japanese-thai", "--pos-japanese"},
                     With([](ConversionOptions& o) { o.direction = DicType::JapaneseToThai; })},
@@ -167,6 +181,15 @@ TEST(CommandLine, PathsKeepTheirCharacters) {
 #endif
 }
 
+TEST(CommandLine, TitleNamesTheStarDictBook) {
+  ParseResult r = ParseCommandLine({"-f", "stardict", "--title=タイ語 辞書", "in.dbf", "out.ifo"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語 辞書");
+  r = ParseCommandLine({"-f", "stardict", "in.dbf", "out.ifo"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.bookTitle, u"");
+}
+
 TEST(CommandLine, InfoTakesTheInputAlone) {
   const ParseResult r = ParseCommandLine({"--info", "in.dbf"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
@@ -226,6 +249,14 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
       {{"a", ""}, u"出力ファイル名が空"},
       {{"a", "   "}, u"出力ファイル名が空"},
       {{"", "b"}, u"入力ファイル名が空"},
+      // What the UTF-8-only formats have no use for.
+      {{"-f", "stardict", "-e", "tis-sjis", "a", "b"}, u"UTF-8 だけ"},
+      {{"-e", "utf16", "-f", "sqlite", "a", "b"}, u"-e utf8"},
+      {{"-f", "sqlite", "--bom", "a", "b"}, u"--bom"},
+      {{"-f", "stardict", "a", "-"}, u"標準出力には書き出せません"},
+      {{"--title", "本", "a", "b"}, u"-f stardict"},
+      {{"-f", "stardict", "--title", " ", "a", "b"}, u"--title の値が空"},
+      {{"-f", "stardict", "a", "b", "--title"}, u"--title"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -240,7 +271,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
                                u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
-                               u"--version", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql",
+                               u"--version", u"--title", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);
@@ -259,7 +290,7 @@ TEST(CommandLine, HelpEndsWithExamplesThatParse) {
     const std::string prompt = "    ranvelt-convert ";
     if (l.rfind(prompt, 0) == 0) commands.push_back(l.substr(prompt.size(), l.find(" |") - prompt.size()));
   }
-  ASSERT_EQ(commands.size(), 3u) << help.substr(examples);
+  ASSERT_EQ(commands.size(), 4u) << help.substr(examples);
   for (const std::string& command : commands) {
     Args args;
     std::istringstream words(command);

@@ -37,8 +37,9 @@ expect() {
   fi
 }
 
-expect "pdic|csv|tsv|sql" ranvelt-convert -f ""
-expect "pdic|csv|tsv|sql" ranvelt-convert -qf ""
+expect "pdic|csv|tsv|sql|stardict|sqlite" ranvelt-convert -f ""
+expect "pdic|csv|tsv|sql|stardict|sqlite" ranvelt-convert -qf ""
+expect "sql|stardict|sqlite" ranvelt-convert --format=s
 expect "utf16|utf16be" ranvelt-convert --encoding = utf1
 expect "japanese-thai" ranvelt-convert --direction=j
 expect "thai-japanese|japanese-thai" ranvelt-convert in.dbf -d ""
@@ -53,6 +54,9 @@ expect "my words.dbf" ranvelt-convert -q "my"
 expect "notes.txt" ranvelt-convert -e utf8 words.dbf n
 expect "" ranvelt-convert --info words.dbf ""
 expect "" ranvelt-convert words.dbf out.txt ""
+# A title is free text, and no operand.
+expect "" ranvelt-convert -f stardict --title ""
+expect "notes.txt" ranvelt-convert -f stardict --title Book words.dbf n
 # After "--" a word that starts with a dash is a file name.
 expect "" ranvelt-convert -- --
 expect "words.dbf" ranvelt-convert -- w

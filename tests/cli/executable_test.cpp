@@ -209,6 +209,14 @@ TEST_F(ConvertProgram, RefusesEveryNameOfTheInputAsOutput) {
     EXPECT_EQ(r.err, "ranvelt-convert: 変換後のファイル名は変換前のファイル名と違うものを指定してください\n") << name;
     EXPECT_EQ(ReadBytes(input_), before) << name;
   }
+  // A StarDict output is several files: dict.ifo comes with dict.idx.
+  const fs::path idx = dir_ / "dict.idx";
+  fs::copy_file(input_, idx);
+  const Result r = Run({"-q", "-f", "stardict", idx.string(), At("dict.ifo")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(Has(r.err, "違うものを指定してください")) << r.err;
+  EXPECT_EQ(ReadBytes(idx), before);
+  EXPECT_FALSE(fs::exists(dir_ / "dict.ifo"));
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {

@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "engine/layouts.h"
+#include "engine/output_sink.h"
 #include "output/encoders.h"
 #include "output/fake_output_file.h"
 #include "support/dbf_builder.h"
@@ -30,6 +31,26 @@ std::string OutputBytes(const ConversionOptions& o) {
     d.SetRecords(records);
     return d;
   }();
+  if (IsUtf8OnlyFormat(o.format)) {
+    // Every file of the output, one after the other.
+    OutputWriter unused;
+    const auto sink = MakeOutputSink(o, unused, {u"in.dbf", db.header, "out.ifo"});
+    for (std::int32_t i = 0; i < db.size(); ++i) {
+      if (o.direction == DicType::JapaneseToThai) {
+        sink->AddJapaneseThai(u"いぬ", db.record(i));
+      } else {
+        sink->AddThaiJapanese(db.record(i));
+      }
+    }
+    sink->Complete();
+    std::string bytes;
+    for (std::size_t i = 0; i < OutputFilePaths(o, "out.ifo").size(); ++i) {
+      testing::MemoryFile file;
+      sink->Write(i, file);
+      bytes.append(file.bytes.begin(), file.bytes.end());
+    }
+    return bytes;
+  }
   const std::vector<std::uint8_t> bytes = testing::Produce(o.encoding, o.format, [&](OutputWriter& w) {
     w.WriteByteOrderMark(o.writeBom);
     if (o.format == OutputFormat::Sql) WriteAsciiText(w, BuildSqlReadingHeader(o.encoding) + BuildTableDefinition(o));
@@ -48,7 +69,7 @@ std::string OutputBytes(const ConversionOptions& o) {
 // What the converter's user types to get what the window shows.
 std::vector<std::string> CommandLineFor(const OptionState& s) {
   static const char* const kDirections[] = {"thai-japanese", "japanese-thai"};
-  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql"};
+  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql", "stardict", "sqlite"};
   static const char* const kEncodings[] = {"tis-sjis", "utf8", "utf16", "utf16be", "thaifont"};
   std::vector<std::string> args = {"-d", kDirections[static_cast<int>(s.direction())],
                                    "-f", kFormats[static_cast<int>(s.format())],

@@ -3,6 +3,7 @@
 // also when the file system fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -402,6 +403,8 @@ TEST(ConversionRun, FailureMessages) {
                      TargetState::PartlyWritten, std::nullopt};
   RunFailure left{FailedStep::Finish, u"o.txt", ".o.txt.tmp", {}, u"ディスクの空き領域が足りません",
                   TargetState::Unchanged, fs::path(".o.txt.tmp")};
+  RunFailure built{FailedStep::Build, u"o.sqlite", {}, {}, u"database or disk is full", TargetState::Unchanged,
+                   std::nullopt};
   RunFailure memory;
   memory.step = FailedStep::OutOfMemory;
   memory.targetState = TargetState::PartlyRewritten;
@@ -413,6 +416,8 @@ TEST(ConversionRun, FailureMessages) {
                 u"出力先には途中までのデータが書き込まれています。"},
       {left, u"出力ファイルの書き込みを完了できませんでした。\r\no.txt\r\n理由: ディスクの空き領域が足りません\r\n"
              u"出力先のファイルは変更されていません。\r\n一時ファイルを削除できませんでした: .o.txt.tmp"},
+      {built, u"出力データを作成できませんでした。\r\no.sqlite\r\n理由: database or disk is full\r\n"
+              u"出力先のファイルは変更されていません。"},
       {memory, u"メモリが足りないため、変換を続けられませんでした。\r\n"
                u"出力先のファイルは途中まで書き換えられている可能性があります。"},
   };
@@ -494,6 +499,94 @@ TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
     EXPECT_EQ(ReadBytes(target), AsciiBytes("old"));
     ExpectEnded(ui, Outcome::Failed);
   }
+}
+
+// A StarDict dictionary is several files, all in place after a run; a
+// Japanese-to-Thai one needs no index and counts its headwords.
+TEST(ConversionRun, StarDictFilesArriveTogether) {
+  const struct {
+    DicType direction;
+    std::vector<RecordedProgress> progress;
+    std::vector<std::string> files;
+    std::int64_t count;
+  } cases[] = {
+      {DicType::ThaiToJapanese,
+       {{P::WritingThaiJapanese, 0}, {P::WritingThaiJapanese, 66}, {P::Finishing, 100}},
+       {"o.dict.dz", "o.idx", "o.ifo"},
+       151},
+      {DicType::JapaneseToThai,
+       {{P::WritingJapaneseThai, 0}, {P::WritingJapaneseThai, 66}, {P::Finishing, 100}},
+       {"o.dict.dz", "o.idx", "o.ifo", "o.syn"},
+       302},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    RecordingObserver ui;
+    ConversionRun run(ui);
+    std::vector<RecordSpec> records;
+    for (int i = 0; i < 151; ++i) records.push_back(Record(u"หมา", u"いぬ，イヌ" + FromUtf8(std::to_string(i))));
+    ASSERT_EQ(run.RunConversion(MakeDatabase(records), Options(c.direction, OutputFormat::StarDict), u"in.dbf",
+                                dir / "o.ifo"),
+              Outcome::Completed);
+    EXPECT_EQ(ui.progress, c.progress);
+    EXPECT_EQ(dir.Files(), c.files);
+    EXPECT_EQ(ui.ends[0].count, c.count);
+  }
+}
+
+// None of the new files is in place after a cancel or a failure, and the
+// files of the dictionary that was there keep their bytes; only when some
+// files are already replaced does the message say so.
+TEST(ConversionRun, StarDictFilesCancelledOrFailedTogether) {
+  const struct {
+    const char* name;
+    FailingFileSystem::Fail fail;
+    int failingCall;
+    const char16_t* consequence;  // empty: a cancel
+    std::vector<std::string> replaced;
+  } cases[] = {
+      {"cancel", FailingFileSystem::Fail::Nothing, 0, u"", {}},
+      {"open", FailingFileSystem::Fail::Open, 0, u"出力先のファイルは変更されていません。", {}},
+      {"write of the articles", FailingFileSystem::Fail::Write, 3, u"出力先のファイルは変更されていません。", {}},
+      {"first move", FailingFileSystem::Fail::Rename, 1, u"出力先のファイルは変更されていません。", {}},
+      {"second move", FailingFileSystem::Fail::Rename, 2,
+       u"出力先のファイルの一部だけが新しいものに置き換えられています。", {"o.syn"}},
+  };
+  const std::vector<std::string> names = {"o.dict.dz", "o.idx", "o.ifo", "o.syn"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    for (const std::string& name : names) WriteBytes(dir / name, AsciiBytes("old " + name));
+    FailingFileSystem files(c.fail, c.failingCall);
+    RecordingObserver ui;
+    ConversionRun run(ui, files);
+    if (c.fail == FailingFileSystem::Fail::Nothing) ui.onPoint = [&] { run.cancelRequested = ui.points == 2; };
+    EXPECT_EQ(run.RunConversion(Numbered(300, u"カナ"), Options(DicType::JapaneseToThai, OutputFormat::StarDict),
+                                u"in.dbf", dir / "o.ifo"),
+              c.consequence == Text() ? Outcome::Cancelled : Outcome::Failed);
+    if (c.consequence != Text()) {
+      ASSERT_EQ(ui.failures.size(), 1u);
+      const Text message = FailureMessage(ui.failures[0]);
+      EXPECT_EQ(message.substr(message.size() - Text(c.consequence).size()), c.consequence);
+    }
+    EXPECT_EQ(dir.Files(), names);  // no temporary file stays
+    for (const std::string& name : names) {
+      const bool replaced = std::find(c.replaced.begin(), c.replaced.end(), name) != c.replaced.end();
+      EXPECT_EQ(ReadBytes(dir / name) == AsciiBytes("old " + name), !replaced) << name;
+    }
+  }
+}
+
+TEST(ConversionRun, SeveralFilesCannotGoToStandardOutput) {
+  RecordingObserver ui;
+  ConversionRun run(ui);
+  EXPECT_EQ(run.RunConversionToStandardOutput(Numbered(3), Options(DicType::ThaiToJapanese, OutputFormat::StarDict),
+                                              "in.dbf"),
+            Outcome::Failed);
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n標準出力\r\n"
+                                                u"理由: 複数のファイルからなる形式は標準出力には書き出せません\r\n"
+                                                u"出力先のファイルは変更されていません。");
 }
 
 // Run A is cancelled after run B, to the same path, has completed inside

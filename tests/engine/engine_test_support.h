@@ -107,7 +107,8 @@ class FailingFileSystem : public FileSystem {
  public:
   enum class Fail { Nothing, Open, Write, Truncate, Close, Rename, Remove };
 
-  FailingFileSystem(Fail fail, int failingWrite = 1) : fail_(fail), failingWrite_(failingWrite) {}
+  // failingCall: which write or rename fails (the first for 0 or 1).
+  FailingFileSystem(Fail fail, int failingCall = 1) : fail_(fail), failingCall_(failingCall) {}
 
   std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path) override {
     return real_.OpenForReading(path);
@@ -120,6 +121,7 @@ class FailingFileSystem : public FileSystem {
   std::unique_ptr<PendingOutput> BeginStandardOutput() override { return real_.BeginStandardOutput(); }
 
   int writes = 0;
+  int renames = 0;
   // When set, removing the temporary file fails too, naming this path.
   std::filesystem::path removalFailsFor;
 
@@ -135,7 +137,7 @@ class FailingFileSystem : public FileSystem {
         : owner_(owner), path_(std::move(path)), real_(std::move(real)) {}
     OutputFile& file() override { return *this; }
     void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-      if (owner_.fail_ == Fail::Write && ++owner_.writes == owner_.failingWrite_) Throw(path_);
+      if (owner_.fail_ == Fail::Write && ++owner_.writes == owner_.failingCall_) Throw(path_);
       real_->file().WriteAt(offset, bytes);
     }
     void Truncate(std::uint64_t length) override { real_->file().Truncate(length); }
@@ -146,7 +148,7 @@ class FailingFileSystem : public FileSystem {
       if (owner_.fail_ == Fail::Close) Throw(path_);
     }
     void Commit() override {
-      if (owner_.fail_ == Fail::Rename) Throw(path_);
+      if (owner_.fail_ == Fail::Rename && ++owner_.renames >= owner_.failingCall_) Throw(path_);
       real_->Commit();
     }
     void Abandon() override {
@@ -169,7 +171,7 @@ class FailingFileSystem : public FileSystem {
 
   FileSystem& real_ = DefaultFileSystem();
   Fail fail_;
-  int failingWrite_;
+  int failingCall_;
 };
 
 }  // namespace ranvelt::testing

@@ -96,6 +96,44 @@ TEST(OptionState, ChoicesSetTheMarkAndWhetherJapaneseNamesCanBeChosen) {
   }
 }
 
+// StarDict and SQLite are UTF-8 without a mark: the encoding and the mark
+// are shown so and locked while one of them is chosen, and the user's come
+// back with one of the four formats.
+TEST(OptionState, Utf8OnlyFormatsLockTheEncodingAndGiveItBack) {
+  const OptionBox onFixed{true, false}, off{false, true}, offFixed{false, false}, on{true, true};
+  struct Case {
+    std::vector<std::string> events;
+    OutputEncoding encoding;
+    bool encodingEnabled;
+    OptionBox bom;
+    OptionBox japanesePartOfSpeech;
+  };
+  const Case cases[] = {
+      {{"fmt:4"}, OutputEncoding::Utf8, false, offFixed, on},
+      {{"enc:2", "bom:0", "fmt:5"}, OutputEncoding::Utf8, false, offFixed, on},
+      // No encoding can be chosen meanwhile.
+      {{"fmt:5", "enc:3"}, OutputEncoding::Utf8, false, offFixed, on},
+      {{"enc:2", "bom:0", "fmt:4", "enc:0", "fmt:5", "fmt:1"}, OutputEncoding::Utf16, true, off, on},
+      {{"fmt:4", "fmt:0"}, OutputEncoding::TisShiftJis, true, onFixed, on},
+      // Japanese names for Japanese-to-Thai: UTF-8 allows them, TIS/Shift-JIS
+      // takes them away again.
+      {{"dir:1", "fmt:4"}, OutputEncoding::Utf8, false, offFixed, on},
+      {{"dir:1", "fmt:4", "fmt:3"}, OutputEncoding::TisShiftJis, true, onFixed, onFixed},
+      {{"fmt:4", "dir:1", "fmt:2"}, OutputEncoding::TisShiftJis, true, onFixed, onFixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.events));
+    OptionState s;
+    Apply(s, c.events);
+    EXPECT_EQ(s.encoding(), c.encoding);
+    EXPECT_EQ(s.encodingEnabled(), c.encodingEnabled);
+    EXPECT_EQ(s.bom(), c.bom);
+    EXPECT_EQ(s.japanesePartOfSpeech(), c.japanesePartOfSpeech);
+    EXPECT_EQ(s.Options().encoding, c.encoding);
+    EXPECT_EQ(s.Options().writeBom, c.bom.checked);
+  }
+}
+
 TEST(OptionState, OptionsCarryEveryChoice) {
   OptionState s;
   Apply(s, {"dir:1", "fmt:2", "enc:3", "bom:0", "eng:0", "jpos:0", "pos:0"});

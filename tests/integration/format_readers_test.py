@@ -11,8 +11,6 @@ from the bytes written to standard output.
 """
 
 import gzip
-import json
-import os
 import sqlite3
 import struct
 import subprocess
@@ -20,6 +18,8 @@ import sys
 import tempfile
 import zlib
 from pathlib import Path
+
+from reader_fixture import sdcv
 
 FIXTURE = sys.argv[1]
 failures = []
@@ -81,14 +81,6 @@ def generated_words():
         words.append(kana[i % k] + kana[(i * 3) % k] + "語" + str(i))
         words.append(("Word" if i % 2 else "word") + str(i) + ("_x" if i % 3 == 0 else ""))
     return words
-
-
-def sdcv(data_dir, *args):
-    """sdcv's JSON answer: a list for --list-dicts, one list per word else."""
-    env = dict(os.environ, HOME=str(data_dir), XDG_CACHE_HOME=str(data_dir / "cache"))
-    result = subprocess.run(["sdcv", "-n", "-x", "-0", "-j", "-2", str(data_dir), *args],
-                            capture_output=True, env=env, check=True)
-    return [json.loads(line, strict=False) for line in result.stdout.decode("utf-8").splitlines()]
 
 
 def read_chunk_table(data):

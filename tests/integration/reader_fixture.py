@@ -7,7 +7,10 @@ pairs removed, the English text with a blank after each comma, the part of
 speech as abbreviations and as Japanese names.
 """
 
+import json
+import os
 import struct
+import subprocess
 from dataclasses import dataclass, field
 
 # TIS-620 for Thai letters, ASCII as it is.
@@ -114,3 +117,12 @@ def expected_rows(records, direction, encoding, names_asked):
         else:
             rows.extend((h, thai, r.english_text, pos) for h in r.headwords)
     return rows
+
+
+def sdcv(data_dir, *args):
+    """sdcv's JSON answer on the dictionaries of data_dir alone: a list for
+    --list-dicts, one list per word else."""
+    env = dict(os.environ, HOME=str(data_dir), XDG_CACHE_HOME=str(data_dir / "cache"))
+    result = subprocess.run(["sdcv", "-n", "-x", "-0", "-j", "--data-dir", str(data_dir), *args],
+                            capture_output=True, env=env, check=True)
+    return [json.loads(line, strict=False) for line in result.stdout.decode("utf-8").splitlines()]

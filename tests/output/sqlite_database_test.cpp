@@ -1,6 +1,7 @@
 #include "output/sqlite_database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,47 @@ TEST(SqliteDatabase, RefusesRowsThatDoNotFitAndLateRows) {
   ASSERT_TRUE(db.Finish());
   const std::string_view two[] = {"a", "b"};
   EXPECT_THROW(db.AddRow(two), std::logic_error);
+}
+
+// Many rows a statement, the rest one by one, and single rows between:
+// all in the order given.
+TEST(SqliteDatabase, RowsGivenTogetherKeepTheirOrder) {
+  SqliteDatabaseWriter db(kColumns);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 123; ++i) {
+    texts.push_back("คำ" + std::to_string(i));
+    texts.push_back(i % 7 ? "訳" + std::to_string(i) : std::string("a\0b", 3));
+  }
+  const std::vector<std::string_view> values(texts.begin(), texts.end());
+  const std::string_view first[] = {"ก่อน", "前"};
+  db.AddRow(first);
+  db.AddRows(values);
+  const std::string_view part[] = {"a", "b", "c"};
+  EXPECT_THROW(db.AddRows(part), std::invalid_argument);
+  ASSERT_TRUE(db.Finish());
+  SequentialFile file;
+  db.WriteTo(file);
+
+  sqlite3* read = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &read), SQLITE_OK);
+  auto* image = static_cast<unsigned char*>(sqlite3_malloc64(file.bytes.size()));
+  std::copy(file.bytes.begin(), file.bytes.end(), image);
+  ASSERT_EQ(sqlite3_deserialize(read, "main", image, static_cast<sqlite3_int64>(file.bytes.size()),
+                                static_cast<sqlite3_int64>(file.bytes.size()),
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY),
+            SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(read, "SELECT Thai, Japanese FROM thaidic ORDER BY rowid", -1, &rows, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> got;
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    for (int c = 0; c < 2; ++c)
+      got.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, c)), sqlite3_column_bytes(rows, c));
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(read);
+  texts.insert(texts.begin(), {"ก่อน", "前"});
+  EXPECT_EQ(got, texts);
 }
 
 TEST(SqliteDatabase, BuildingTheIndexStopsWhenAsked) {

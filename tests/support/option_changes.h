@@ -23,7 +23,7 @@ inline OptionChange RandomOptionChange(std::mt19937& random) {
     const char* name;
     unsigned values;
   };
-  static const Kind kKinds[] = {{"dir", 2}, {"fmt", 4}, {"enc", 5}, {"bom", 2}, {"eng", 2}, {"pos", 2}, {"jpos", 2}};
+  static const Kind kKinds[] = {{"dir", 2}, {"fmt", 6}, {"enc", 5}, {"bom", 2}, {"eng", 2}, {"pos", 2}, {"jpos", 2}};
   const Kind& kind = kKinds[random() % std::size(kKinds)];
   return {kind.name, static_cast<int>(random() % kind.values)};
 }
@@ -45,7 +45,7 @@ inline bool MakeOptionChange(OptionState& state, const OptionChange& change) {
     if (state.format() != format) state.ChooseFormat(format);
   } else if (change.kind == "enc") {
     const auto encoding = static_cast<OutputEncoding>(change.value);
-    if (state.encoding() != encoding) state.ChooseEncoding(encoding);
+    if (state.encodingEnabled() && state.encoding() != encoding) state.ChooseEncoding(encoding);
   } else if (change.kind == "bom") {
     set(state.bom(), &OptionState::SetBom);
   } else if (change.kind == "eng") {

@@ -14,6 +14,8 @@ const Text kPdic = u"PDICテキスト辞書形式 (*.txt)";
 const Text kCsv = u"カンマ区切りテキスト形式 (*.csv)";
 const Text kTsv = u"タブ区切りテキスト形式 (*.txt)";
 const Text kSql = u"SQLテーブル定義形式 (*.sql)";
+const Text kStarDict = u"StarDict 辞書形式 (*.ifo)";
+const Text kSqlite = u"SQLite データベース (*.sqlite)";
 
 TEST(BaseFileName, PartAfterTheLastSeparator) {
   EXPECT_EQ(BaseFileName(u"C:\\a\\b.txt", kBackslash), u"b.txt");
@@ -37,6 +39,9 @@ TEST(FormatExtension, FourCharactersAfterTheAsterisk) {
   EXPECT_EQ(FormatExtension(kCsv), u".csv");
   EXPECT_EQ(FormatExtension(kTsv), u".txt");
   EXPECT_EQ(FormatExtension(kSql), u".sql");
+  EXPECT_EQ(FormatExtension(kStarDict), u".ifo");
+  // Longer than four: up to the parenthesis.
+  EXPECT_EQ(FormatExtension(kSqlite), u".sqlite");
   EXPECT_EQ(FormatExtension(u"no pattern"), u"");
   EXPECT_EQ(FormatExtension(u"cut short ("), u"");
 }
@@ -120,6 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"Nothing", u"", u"", false, kCsv, u"THAIDIC.csv", u"C:\\work"},
         OutputCase{"MissingInput", u"", u"C:\\dic\\THAIDIC.dbf", false, kSql, u"THAIDIC.sql", u"C:\\work"},
         OutputCase{"ShortInput", u"", u"a.db", true, kSql, u"THAIDIC.sql", u"C:\\work"},
+        // ".sqlite" gives way whole, to any format's extension.
+        OutputCase{"ToSqlite", u"D:\\out\\dict.txt", u"", false, kSqlite, u"D:\\out\\dict.sqlite", u"D:\\out"},
+        OutputCase{"FromSqlite", u"D:\\out\\dict.SQLite", u"", false, kStarDict, u"D:\\out\\dict.ifo",
+                   u"D:\\out"},
+        OutputCase{"SqliteToSql", u"D:\\out\\dict.sqlite", u"", false, kSql, u"D:\\out\\dict.sql", u"D:\\out"},
         // A typed name without a folder starts in the current directory.
         OutputCase{"TypedNameOnly", u"dictionary.txt", u"", false, kCsv, u"dictionary.csv", u"C:\\work"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -163,7 +163,7 @@ class WindowTest : public QObject {
       const QString kind = a.section(':', 0, 0);
       const int value = a.section(':', 1, 1).toInt();
       if (kind == "enc") {
-        w_->cmbEncoding->setCurrentIndex(value);
+        if (w_->cmbEncoding->isEnabled()) w_->cmbEncoding->setCurrentIndex(value);
       } else if (kind == "dir") {
         Click(w_->optDicType[value]);
       } else if (kind == "pos") {
@@ -301,7 +301,7 @@ class WindowTest : public QObject {
     QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
     QVERIFY(w_->optDicType[0]->isChecked());
     QVERIFY(!w_->optDicType[1]->isChecked());
-    QCOMPARE(w_->cmbFormat->count(), 4);
+    QCOMPARE(w_->cmbFormat->count(), 6);
     QCOMPARE(w_->cmbFormat->itemText(1), QStringLiteral("カンマ区切りテキスト形式 (*.csv)"));
     QCOMPARE(w_->cmbFormat->currentIndex(), 0);
     QCOMPARE(w_->cmbEncoding->count(), 5);
@@ -377,7 +377,8 @@ class WindowTest : public QObject {
       return texts;
     };
     QCOMPARE(items(w_->cmbFormat), (QStringList{"PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)",
-                                                "タブ区切りテキスト形式 (*.txt)", "SQLテーブル定義形式 (*.sql)"}));
+                                                "タブ区切りテキスト形式 (*.txt)", "SQLテーブル定義形式 (*.sql)",
+                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)"}));
     QCOMPARE(items(w_->cmbEncoding),
              (QStringList{"TIS（タイ語）/シフトJIS（日本語）", "ユニコード（UTF-8）", "ユニコード（UTF-16）",
                           "ユニコード（UTF-16 big endian）", "お手軽タイ語TrueTypeフォント用"}));
@@ -673,6 +674,7 @@ class WindowTest : public QObject {
         QVERIFY2(w_->optDicType[0]->isChecked() == (state.direction() == DicType::ThaiToJapanese), shownTrace);
         QVERIFY2(w_->cmbFormat->currentIndex() == static_cast<int>(state.format()), shownTrace);
         QVERIFY2(w_->cmbEncoding->currentIndex() == static_cast<int>(state.encoding()), shownTrace);
+        QVERIFY2(w_->cmbEncoding->isEnabled() == state.encodingEnabled(), shownTrace);
         QVERIFY2(shows(w_->chkBOM, state.bom()), shownTrace);
         QVERIFY2(shows(w_->chkEnglish, state.english()), shownTrace);
         QVERIFY2(shows(w_->chkPOS, state.partOfSpeech()), shownTrace);
@@ -681,6 +683,38 @@ class WindowTest : public QObject {
         QVERIFY2(MessagesTitled(QStringLiteral("注意")) == cautions, shownTrace);
       }
     }
+  }
+
+  // While StarDict or SQLite is chosen the encoding shows UTF-8 without a
+  // mark and neither can be changed; one of the four gives back the user's.
+  void utf8OnlyFormats_data() {
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("encodingEnabled");
+    QTest::addColumn<bool>("bomChecked");
+    QTest::addColumn<bool>("bomEnabled");
+    QTest::newRow("StarDict") << QStringList{"enc:2", "fmt:4"} << 1 << false << false << false;
+    QTest::newRow("SQLite, an encoding not taken") << QStringList{"fmt:5", "enc:3"} << 1 << false << false << false;
+    QTest::newRow("back to the user's UTF-16 without BOM")
+        << QStringList{"enc:2", "bom:0", "fmt:4", "fmt:5", "fmt:2"} << 2 << true << false << true;
+    QTest::newRow("back to TIS") << QStringList{"fmt:5", "fmt:0"} << 0 << true << true << false;
+  }
+
+  void utf8OnlyFormats() {
+    QFETCH(QStringList, actions);
+    QFETCH(int, encoding);
+    QFETCH(bool, encodingEnabled);
+    QFETCH(bool, bomChecked);
+    QFETCH(bool, bomEnabled);
+    Apply(actions);
+    QCOMPARE(w_->cmbEncoding->currentIndex(), encoding);
+    QCOMPARE(w_->cmbEncoding->currentText(), w_->cmbEncoding->itemText(encoding));
+    QCOMPARE(w_->cmbEncoding->isEnabled(), encodingEnabled);
+    QCOMPARE(w_->chkBOM->isChecked(), bomChecked);
+    QCOMPARE(w_->chkBOM->isEnabled(), bomEnabled);
+    const ConversionOptions o = w_->CurrentOptions();
+    QCOMPARE(static_cast<int>(o.encoding), encoding);
+    QCOMPARE(o.writeBom, bomChecked);
   }
 
   void cautionBeforeJapPosRule() {
@@ -741,6 +775,32 @@ class WindowTest : public QObject {
       QCOMPARE(shown_.back().icon, MessageIcon::Error);
       QCOMPARE(shown_.back().text, QStringLiteral("変換後のファイル名は変換前のファイル名と違うものを指定してください"));
     }
+  }
+
+  // A StarDict output is several files: the database may bear the name of
+  // one of them. Refused at the click too, as the format may have changed
+  // after the paths; the database stays and nothing is written.
+  void starDictFilesNamingTheDatabase() {
+    const QString database = Path("dict.idx");
+    QVERIFY(QFile::copy(smallDb_, database));
+    SetInput(database);
+    SetOutput(Path("dict.ifo"));
+    QVERIFY(w_->cmdStart->isEnabled());
+    const QByteArray before = [&] {
+      QFile f(database);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Apply({"fmt:4"});
+    Click(w_->cmdStart);
+    QCOMPARE(MessagesTitled(kSameNameTitle), 1);
+    QVERIFY(!QFileInfo::exists(Path("dict.ifo")));
+    QFile f(database);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    // Named again under the format, the paths are refused at once.
+    SetOutput(Path("dict"));
+    QCOMPARE(MessagesTitled(kSameNameTitle), 2);
+    QVERIFY(!w_->cmdStart->isEnabled());
   }
 
   void typingTheInputPath() {
@@ -882,6 +942,17 @@ class WindowTest : public QObject {
     w_->cmbFormat->setCurrentIndex(3);
     Click(w_->cmdCommonDialog[1]);
     QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(Path("words.sql")));
+
+    // An extension of seven characters, given and taken whole.
+    answer = QDir::toNativeSeparators(Path("words.sqlite"));
+    w_->cmbFormat->setCurrentIndex(5);
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(requests.back().nameFilters, (QStringList{"SQLite データベース (*.sqlite)", "全てのファイル (*.*)"}));
+    QCOMPARE(requests.back().defaultSuffix, QStringLiteral("sqlite"));
+    QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(Path("words.sqlite")));
+    w_->cmbFormat->setCurrentIndex(4);
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(Path("words.ifo")));
     QVERIFY(shown_.empty());
   }
 
