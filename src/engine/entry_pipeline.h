@@ -1,0 +1,85 @@
+// The entries of a run in one of the four text layouts, made ahead of the
+// run's loop on threads of their own, a chunk at a time, and handed to the
+// run's writer in order. The bytes are those EntryLayouts writes, since the
+// threads write them with it; where a flush falls changes no byte.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "database/dbf.h"
+#include "engine/conversion_options.h"
+#include "engine/japanese_index.h"
+#include "engine/output_sink.h"
+#include "output/output_writer.h"
+
+namespace ranvelt {
+
+class EntryPipeline {
+ public:
+  // More threads than this gained nothing: the run's thread writing the
+  // bytes is then the bound.
+  static constexpr std::size_t kMostThreads = 8;
+  struct Settings {
+    std::size_t entriesPerChunk = 4096;
+    unsigned threads = 0;  // 0: no pipeline is worth it
+  };
+  // What pays for count entries on this machine.
+  static Settings SettingsFor(std::size_t count);
+
+  // Starts the threads at once. The database and the index must outlive
+  // the pipeline and stay as they are.
+  EntryPipeline(const ConversionOptions& options, const PlannedEntries& entries, Settings settings);
+  // Waits for the chunks being made; those not yet taken are not made.
+  ~EntryPipeline();
+  EntryPipeline(const EntryPipeline&) = delete;
+  EntryPipeline& operator=(const EntryPipeline&) = delete;
+
+  // Appends the bytes of the next entry to w. Throws what making its chunk
+  // threw (std::bad_alloc).
+  void AppendNext(OutputWriter& w);
+
+ private:
+  struct Chunk {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> ends;  // of each entry in bytes
+    std::exception_ptr failure;
+    bool ready = false;
+  };
+  struct Maker;
+
+  void Work(Maker& maker);
+  void Make(Maker& maker, std::size_t chunk);
+  // The chunk the run takes next, made by the run's own thread when no
+  // worker has taken it.
+  Chunk& Current();
+
+  ConversionOptions options_;
+  PlannedEntries entries_;
+  std::size_t perChunk_;
+  std::size_t chunkCount_;
+  // Where each index page starts in the walk, for a chunk that starts
+  // within it.
+  std::vector<std::size_t> pageStarts_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Chunk> slots_;  // chunk c in slot c mod size
+  std::size_t nextToMake_ = 0;
+  std::size_t taken_ = 0;  // chunks the run has used up
+  bool stopping_ = false;
+
+  std::size_t entry_ = 0;  // the next entry, within the current chunk
+  bool holding_ = false;   // the current chunk is in hand
+  std::unique_ptr<Maker> ownMaker_;
+  std::vector<std::unique_ptr<Maker>> makers_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace ranvelt
