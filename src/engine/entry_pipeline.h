@@ -27,7 +27,7 @@ class EntryPipeline {
   // bytes is then the bound.
   static constexpr std::size_t kMostThreads = 8;
   struct Settings {
-    std::size_t entriesPerChunk = 4096;
+    std::size_t entriesPerChunk = 2048;
     unsigned threads = 0;  // 0: no pipeline is worth it
   };
   // What pays for count entries on this machine.
