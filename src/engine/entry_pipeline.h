@@ -4,18 +4,14 @@
 // threads write them with it; where a flush falls changes no byte.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-#include "database/dbf.h"
 #include "engine/conversion_options.h"
 #include "engine/japanese_index.h"
+#include "engine/ordered_chunks.h"
 #include "engine/output_sink.h"
 #include "output/output_writer.h"
 
@@ -36,7 +32,6 @@ class EntryPipeline {
   // Starts the threads at once. The database and the index must outlive
   // the pipeline and stay as they are.
   EntryPipeline(const ConversionOptions& options, const PlannedEntries& entries, Settings settings);
-  // Waits for the chunks being made; those not yet taken are not made.
   ~EntryPipeline();
   EntryPipeline(const EntryPipeline&) = delete;
   EntryPipeline& operator=(const EntryPipeline&) = delete;
@@ -49,37 +44,20 @@ class EntryPipeline {
   struct Chunk {
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint32_t> ends;  // of each entry in bytes
-    std::exception_ptr failure;
-    bool ready = false;
   };
   struct Maker;
 
-  void Work(Maker& maker);
-  void Make(Maker& maker, std::size_t chunk);
-  // The chunk the run takes next, made by the run's own thread when no
-  // worker has taken it.
-  Chunk& Current();
+  void Make(Maker& maker, std::size_t index, Chunk& chunk) const;
 
-  ConversionOptions options_;
   PlannedEntries entries_;
   std::size_t perChunk_;
-  std::size_t chunkCount_;
   // Where each index page starts in the walk, for a chunk that starts
   // within it.
   std::vector<std::size_t> pageStarts_;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Chunk> slots_;  // chunk c in slot c mod size
-  std::size_t nextToMake_ = 0;
-  std::size_t taken_ = 0;  // chunks the run has used up
-  bool stopping_ = false;
-
-  std::size_t entry_ = 0;  // the next entry, within the current chunk
-  bool holding_ = false;   // the current chunk is in hand
-  std::unique_ptr<Maker> ownMaker_;
-  std::vector<std::unique_ptr<Maker>> makers_;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<Maker>> makers_;  // 0: the run's thread
+  OrderedChunks<Chunk> chunks_;
+  Chunk* current_ = nullptr;
+  std::size_t entry_ = 0;  // the next entry of current_
 };
 
 }  // namespace ranvelt

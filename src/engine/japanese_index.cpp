@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/ordered_chunks.h"
 #include "platform/cp932.h"
 #include "text/normalize.h"
 
@@ -14,6 +15,20 @@ namespace {
 
 constexpr char16_t kWideComma = u'\uFF0C';
 constexpr std::int32_t kRecordsWorthOpeningAside = 2000;
+// Records split a chunk at a time on other threads; as many threads as
+// this kept up with the taking thread.
+constexpr std::size_t kRecordsPerSplitChunk = 2048;
+constexpr std::size_t kMostSplitThreads = 6;
+
+// The headwords of a run of records, one after another in one text.
+struct SplitChunk {
+  struct Piece {
+    std::uint32_t offset, length;
+    std::int32_t recordIndex;
+  };
+  std::vector<char16_t> text;
+  std::vector<Piece> pieces;
+};
 
 bool IsTrimmed(char16_t c) { return c == u'\0' || c == u' ' || c == u'\u3000'; }
 
@@ -180,13 +195,46 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   // would cost more than it hides.
   if (lastIndex >= kRecordsWorthOpeningAside) StartOpeningCollator();
 
-  HeadwordSplitter splitter;
-  for (std::int32_t i = 0; i <= lastIndex; ++i) {
-    if (i % 100 == 0 && progress && progress(i)) {
-      WaitForSorting();
-      return BuildResult::Cancelled;
+  const auto stopped = [&](std::int32_t i) {
+    if (i % 100 != 0 || !progress || !progress(i)) return false;
+    WaitForSorting();
+    return true;
+  };
+  const std::size_t records = static_cast<std::size_t>(lastIndex) + 1;
+  const std::size_t chunks = (records + kRecordsPerSplitChunk - 1) / kRecordsPerSplitChunk;
+  const unsigned threads = ChunkThreadsFor(chunks, kMostSplitThreads);
+  if (threads == 0) {
+    HeadwordSplitter splitter;
+    for (std::int32_t i = 0; i <= lastIndex; ++i) {
+      if (stopped(i)) return BuildResult::Cancelled;
+      for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
     }
-    for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
+  } else {
+    std::vector<HeadwordSplitter> splitters(threads + 1);
+    OrderedChunks<SplitChunk> split(chunks, threads, [&](std::size_t maker, std::size_t index, SplitChunk& chunk) {
+      chunk.text.clear();
+      chunk.pieces.clear();
+      const auto first = static_cast<std::int32_t>(index * kRecordsPerSplitChunk);
+      const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kRecordsPerSplitChunk));
+      for (std::int32_t i = first; i < last; ++i) {
+        for (const Text& headword : splitters[maker].Split(db.record(i))) {
+          chunk.pieces.push_back(
+              {static_cast<std::uint32_t>(chunk.text.size()), static_cast<std::uint32_t>(headword.size()), i});
+          chunk.text.insert(chunk.text.end(), headword.begin(), headword.end());
+        }
+      }
+    });
+    std::int32_t i = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const SplitChunk& chunk = split.Take();
+      const auto last = static_cast<std::int32_t>(std::min(records, (c + 1) * kRecordsPerSplitChunk));
+      auto piece = chunk.pieces.begin();
+      for (; i < last; ++i) {
+        if (stopped(i)) return BuildResult::Cancelled;
+        for (; piece != chunk.pieces.end() && piece->recordIndex == i; ++piece)
+          Insert(TextView(chunk.text.data() + piece->offset, piece->length), i);
+      }
+    }
   }
   pages_.back().Sort(Collator());
   WaitForSorting();

@@ -130,14 +130,17 @@ TEST(JapaneseIndex, PagesAreOrderedOnTheirOwn) {
   EXPECT_EQ(Walk(index), (Entries{{u"いぬ", 0}}));
 }
 
+// Also when the records are split ahead on other threads (the larger one).
 TEST(JapaneseIndex, StoppedBuildIsDiscardedByTheNext) {
-  const auto db = MakeDatabase(std::vector<RecordSpec>(250, Record(u"หมา", u"あ,い")));
-  JapaneseIndex index;
-  EXPECT_EQ(index.BuildJapaneseIndex(db, 249, [](std::int32_t i) { return i == 200; }),
-            JapaneseIndex::BuildResult::Cancelled);
-  EXPECT_EQ(index.EntryCount(), 400u);
-  ASSERT_EQ(index.BuildJapaneseIndex(db, 0, nullptr), JapaneseIndex::BuildResult::Completed);
-  EXPECT_EQ(Walk(index), (Entries{{u"あ", 0}, {u"い", 0}}));
+  for (const auto& [count, stop] : {std::pair{250, 200}, std::pair{10000, 7000}}) {
+    const auto db = MakeDatabase(std::vector<RecordSpec>(static_cast<std::size_t>(count), Record(u"หมา", u"あ,い")));
+    JapaneseIndex index;
+    EXPECT_EQ(index.BuildJapaneseIndex(db, count - 1, [stop = stop](std::int32_t i) { return i == stop; }),
+              JapaneseIndex::BuildResult::Cancelled);
+    EXPECT_EQ(index.EntryCount(), 2u * static_cast<std::size_t>(stop));
+    ASSERT_EQ(index.BuildJapaneseIndex(db, 0, nullptr), JapaneseIndex::BuildResult::Completed);
+    EXPECT_EQ(Walk(index), (Entries{{u"あ", 0}, {u"い", 0}}));
+  }
 }
 
 TEST(JapaneseIndex, EmptyIndexHasPageZero) {
