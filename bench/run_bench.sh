@@ -99,9 +99,18 @@ if [[ $mode == replace ]]; then
   exit 0
 fi
 
-# The bytes of an output: a file, or a format's folder or files beside it.
-output_bytes() {  # output_bytes PATH
-  du -cb --apparent-size "$1" "$1".* 2>/dev/null | awk 'END { print $1 }'
+# The files of an output: one, or for StarDict NAME.ifo and the files beside
+# it. All are removed before every run, so that none is replaced (which
+# syncs it to the disk).
+output_files() {  # output_files FORMAT
+  if [[ $1 == stardict ]]; then
+    echo "$work/out.ifo $work/out.idx $work/out.dict.dz $work/out.syn"
+  else
+    echo "$work/out.$1"
+  fi
+}
+output_bytes() {  # output_bytes FILE...
+  du -cb --apparent-size "$@" 2>/dev/null | awk 'END { print $1 }'
 }
 
 for size in $sizes; do
@@ -113,18 +122,22 @@ for size in $sizes; do
   for direction in thai-japanese japanese-thai; do
     for format in $formats; do
       for encoding in $encodings; do
-        out=$work/out.$format
+        # These two are UTF-8 only; the converter refuses any other encoding.
+        [[ ($format != stardict && $format != sqlite) || $encoding == utf8 ]] || continue
+        read -r -a files <<<"$(output_files "$format")"
         echo "measuring $size $direction $format $encoding" >&2
-        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "$out")
+        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "${files[0]}")
         commands=("$floor" "$db" "$work/floor.out" ::: "$convert" "${options[@]}")
         [[ -z ${RANVELT_BENCH_BASELINE:-} ]] || commands+=(::: "$RANVELT_BENCH_BASELINE" "${options[@]}")
-        mapfile -t lines < <("$measure" --runs "$size_runs" --remove "$out" --remove "$work/floor.out" -- \
-          "${commands[@]}" 2>/dev/null)
+        removes=(--remove "$work/floor.out")
+        for file in "${files[@]}"; do removes+=(--remove "$file"); done
+        mapfile -t lines < <("$measure" --runs "$size_runs" "${removes[@]}" -- "${commands[@]}" 2>/dev/null)
         ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
           "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
-          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "$out")" "$(value median_ms "${lines[2]:-}")" >>"$results"
-        rm -rf "$out" "$out".*
+          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "${files[@]}")" "$(value median_ms "${lines[2]:-}")" \
+          >>"$results"
+        rm -f "${files[@]}"
       done
     done
   done
@@ -171,20 +184,32 @@ awk -F'\t' '
   {
     tj = $3 == "thai-japanese"
     name = (tj ? "T→J " : "J→T ") $4 " " $5
-    if ($1 == 1000000) {
+    # StarDict and SQLite have targets of their own: a compressed dictionary
+    # of several files and a database with its index are more than a copy.
+    own = $4 == "stardict" || $4 == "sqlite"
+    if ($1 == 1000000 && !own) {
       track(tj ? "tj_floor" : "jt_floor", $6 / $7, tj ? 1.2 : 2.0, name)
       track(tj ? "tj_rss" : "jt_rss", $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
     }
-    if ($1 == 28514) track(tj ? "tj_small" : "jt_small", $6, tj ? 12 : 25, name)
-    if ($1 == 2) track("tiny", $6, 2.5, name)
+    if ($1 == 1000000 && own) {
+      track($4 "_floor", $6 / $7, $4 == "stardict" ? 4 : 6, name)
+      track("own_rss", $8 * 1024 / $2, 2.5, name)
+    }
+    if ($1 == 28514 && !own) track(tj ? "tj_small" : "jt_small", $6, tj ? 12 : 25, name)
+    if ($1 == 2 && !own) track("tiny", $6, 2.5, name)
   }
   END {
-    report("tj_floor", "T→J, 1,000,000 records, every format and encoding", " × floor")
-    report("jt_floor", "J→T, 1,000,000 records, every format and encoding", " × floor")
-    report("tj_rss", "T→J peak memory, 1,000,000 records", " × file")
-    report("jt_rss", "J→T peak memory, 1,000,000 records", " × file")
-    report("tj_small", "T→J, 28,514 records, whole process", " ms")
-    report("jt_small", "J→T, 28,514 records, whole process", " ms")
-    report("tiny", "2 records, whole process, both directions", " ms")
+    report("tj_floor", "T→J, 1,000,000 records, every text format and encoding", " × floor")
+    report("jt_floor", "J→T, 1,000,000 records, every text format and encoding", " × floor")
+    report("tj_rss", "T→J peak memory, 1,000,000 records, text formats", " × file")
+    report("jt_rss", "J→T peak memory, 1,000,000 records, text formats", " × file")
+    report("stardict_floor", "StarDict, 1,000,000 records, both directions", " × floor")
+    report("sqlite_floor", "SQLite, 1,000,000 records, both directions", " × floor")
+    report("own_rss", "StarDict and SQLite peak memory, 1,000,000 records", " × file")
+    report("tj_small", "T→J, 28,514 records, whole process, text formats", " ms")
+    report("jt_small", "J→T, 28,514 records, whole process, text formats", " ms")
+    report("tiny", "2 records, whole process, both directions, text formats", " ms")
+    print "- not applied: the floor ratios of the text formats and the 28,514- and 2-record times to StarDict and" \
+      " SQLite (their rows above give their figures)"
     print "- not measured here: the cost of the window'"'"'s progress points (< 3 %), which needs the window'"'"'s toolkit"
   }' "$results"
