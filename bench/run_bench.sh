@@ -15,6 +15,8 @@
 #   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
 #   RANVELT_BENCH_BASELINE   another ranvelt-convert (an older build) to time in
 #                            the same turns, for a before/after comparison
+#   RANVELT_BENCH_WINDOW     0: do not build the window nor time its progress
+#                            points (default 1, where Qt is installed)
 #   RANVELT_BENCH_MODE       "replace": instead, time writing a fresh output
 #                            against replacing an existing one (Thai→Japanese,
 #                            each format and encoding; sizes default to 1000000)
@@ -32,10 +34,17 @@ runs=${RANVELT_BENCH_RUNS:-5}
 small_runs=${RANVELT_BENCH_SMALL_RUNS:-21}
 encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis utf16"}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
-  -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
+# The window too where Qt is installed, for the cost of its progress points.
+window_bench=
+if [[ ${RANVELT_BENCH_WINDOW:-1} == 1 ]] && cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DRANVELT_BUILD_BENCH=ON -DRANVELT_BUILD_UI=ON -DRANVELT_BUILD_TESTS=OFF >/dev/null 2>&1; then
+  window_bench=$build/bench/ranvelt-window-progress-bench
+else
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
+    -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" --target ranvelt-convert ranvelt-make-bench-db ranvelt-io-floor ranvelt-measure \
-  ranvelt-hot-paths-bench >/dev/null
+  ranvelt-hot-paths-bench ${window_bench:+ranvelt-window-progress-bench} >/dev/null
 
 convert=$build/src/cli/ranvelt-convert
 make_db=$build/bench/ranvelt-make-bench-db
@@ -113,10 +122,20 @@ output_bytes() {  # output_bytes FILE...
   du -cb --apparent-size "$@" 2>/dev/null | awk 'END { print $1 }'
 }
 
+window_results=$work/window.txt
 for size in $sizes; do
   db=$work/bench-$size.dbf
   "$make_db" "$size" "$db"
   db_bytes=$(stat -c %s "$db")
+  # Both directions in Csv UTF-8 and PDIC TIS/Shift-JIS, through the window's
+  # Start button and through a run that shows nothing, by turns.
+  if [[ -n $window_bench ]] && ((size >= 28514)); then
+    echo "measuring $size the window's progress points" >&2
+    window_runs=$runs
+    ((size >= 100000)) || window_runs=$small_runs
+    "$window_bench" --runs "$window_runs" "$db" 0 1 1 1 1 1 0 0 0 1 0 0 2>/dev/null | sed "s/^/records=$size /" \
+      >>"$window_results"
+  fi
   size_runs=$runs
   ((size >= 100000)) || size_runs=$small_runs
   for direction in thai-japanese japanese-thai; do
@@ -211,5 +230,22 @@ awk -F'\t' '
     report("tiny", "2 records, whole process, both directions, text formats", " ms")
     print "- not applied: the floor ratios of the text formats and the 28,514- and 2-record times to StarDict and" \
       " SQLite (their rows above give their figures)"
-    print "- not measured here: the cost of the window'"'"'s progress points (< 3 %), which needs the window'"'"'s toolkit"
   }' "$results"
+if [[ -s $window_results ]]; then
+  awk '
+    { for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      name = sprintf("%s records, %s %s %s", v["records"], v["direction"] ? "J→T" : "T→J",
+        v["format"] ? "csv" : "pdic", v["encoding"] ? "utf8" : "tis-sjis")
+      if (v["records"] < 1000000) { small = small sprintf("%s%s %+.1f %% (%.1f against %.1f ms)", small ? "; " : "", name,
+                                              v["window_share_pct"], v["window_ms"], v["bare_ms"]); next }
+      if (!n++ || v["window_share_pct"] > worst) { worst = v["window_share_pct"]; at = name } }
+    END {
+      if (n) printf "- %s the window'"'"'s progress points, 1,000,000 records: %+.2f %% at %s (< 3 %%; by turns with a run that shows nothing, %d cases)\n",
+                    worst < 3 ? "met:" : "MISSED:", worst, at, n
+      # What a run of the window costs besides its points (drawing the frames
+      # it disables and enables) outweighs them in a short run.
+      if (small) printf "- the window, shorter runs (its fixed cost of about 3 ms a run included): %s\n", small
+    }' "$window_results"
+else
+  echo "- not measured: the cost of the window's progress points (< 3 %), which needs Qt to build the window"
+fi
