@@ -42,17 +42,6 @@ EntryPipeline::Settings EntryPipeline::SettingsFor(std::size_t count) {
 EntryPipeline::EntryPipeline(const ConversionOptions& options, const PlannedEntries& entries, Settings settings)
     : entries_(entries),
       perChunk_(std::max<std::size_t>(1, settings.entriesPerChunk)),
-      pageStarts_([&] {
-        std::vector<std::size_t> starts;
-        std::size_t start = 0;
-        if (entries.index) {
-          for (const IndexPage& page : entries.index->pages()) {
-            starts.push_back(start);
-            start += page.size();
-          }
-        }
-        return starts;
-      }()),
       makers_([&] {
         std::vector<std::unique_ptr<Maker>> makers;
         for (unsigned i = 0; i <= settings.threads; ++i) makers.push_back(std::make_unique<Maker>(options));
@@ -74,19 +63,10 @@ void EntryPipeline::Make(Maker& maker, std::size_t index, Chunk& chunk) const {
   w.AttachFile(&maker.file);
   const auto made = [&] { chunk.ends.push_back(static_cast<std::uint32_t>(w.nextPosition() - 1 + w.fillCount())); };
   if (entries_.index) {
-    const auto& pages = entries_.index->pages();
-    auto page = static_cast<std::size_t>(std::upper_bound(pageStarts_.begin(), pageStarts_.end(), first) -
-                                         pageStarts_.begin() - 1);
-    std::size_t position = first - pageStarts_[page];
-    for (std::size_t k = first; k < last; ++k) {
-      if (position == pages[page].size()) {
-        ++page;
-        position = 0;
-      }
-      const IndexEntry e = pages[page][position++];
+    entries_.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
       maker.layouts.WriteJapaneseThaiEntry(w, e.headword, entries_.db->record(e.recordIndex));
       made();
-    }
+    });
   } else {
     for (std::size_t k = first; k < last; ++k) {
       maker.layouts.WriteThaiJapaneseEntry(w, entries_.db->record(static_cast<std::int32_t>(k)));

@@ -51,9 +51,6 @@ class EntryPipeline {
 
   PlannedEntries entries_;
   std::size_t perChunk_;
-  // Where each index page starts in the walk, for a chunk that starts
-  // within it.
-  std::vector<std::size_t> pageStarts_;
   std::vector<std::unique_ptr<Maker>> makers_;  // 0: the run's thread
   OrderedChunks<Chunk> chunks_;
   Chunk* current_ = nullptr;

@@ -92,6 +92,20 @@ class JapaneseIndex {
   IndexEntry NextIndexEntry();
 
   const std::deque<IndexPage>& pages() const { return pages_; }
+  // f(entry) for entries first ... last - 1 of the walk, in order.
+  template <class F>
+  void ForEachEntry(std::size_t first, std::size_t last, F&& f) const {
+    std::size_t page = 0;
+    std::size_t position = first;
+    while (page < pages_.size() && position >= pages_[page].size()) position -= pages_[page++].size();
+    for (std::size_t k = first; k < last; ++k) {
+      if (position == pages_[page].size()) {
+        ++page;
+        position = 0;
+      }
+      f(pages_[page][position++]);
+    }
+  }
 
  private:
   struct CollatorCloser {
