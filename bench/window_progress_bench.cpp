@@ -8,7 +8,7 @@
 // DIRECTION 0 Thai-to-Japanese or 1 Japanese-to-Thai, FORMAT and ENCODING
 // the list indices of the window (default: both directions, Csv, UTF-8).
 // Prints one line per conversion: the medians and the window's share over
-// the run alone.
+// the run alone (the median of the pairs' ratios).
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -90,10 +90,16 @@ int main(int argc, char** argv) {
     std::vector<double> windowMs, bareMs, ratios;
     // One of each first, not counted.
     for (int r = -1; r < runs; ++r) {
-      std::filesystem::remove(out);
-      const double w = TimeMs([&] { window.cmdStart->click(); });
-      std::filesystem::remove(out);
-      const double b = TimeMs([&] { bare.RunConversion(window.database(), options, args[0], out); });
+      // Each first every other turn, so that neither gains by its place.
+      double w = 0, b = 0;
+      for (int k = 0; k < 2; ++k) {
+        std::filesystem::remove(out);
+        if ((k + r) % 2 == 0) {
+          w = TimeMs([&] { window.cmdStart->click(); });
+        } else {
+          b = TimeMs([&] { bare.RunConversion(window.database(), options, args[0], out); });
+        }
+      }
       if (r < 0) continue;
       windowMs.push_back(w);
       bareMs.push_back(b);

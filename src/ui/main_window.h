@@ -3,6 +3,8 @@
 // finds and what the conversion run reports.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -155,6 +157,11 @@ class frmMain final : public QWidget, private RunObserver {
   QPointer<QWidget> keptFocus_;  // while its control is disabled
   bool applicationWaitPointer_ = false;
   bool running_ = false;  // from a run's start until the window is idle again
+  // The caption of the last progress point (percent -1: none yet in this
+  // run) and when the events were last let through.
+  RunPhase shownPhase_ = RunPhase::Indexing;
+  std::int64_t shownPercent_ = -1;
+  std::chrono::steady_clock::time_point lastPump_;
   std::optional<RunFailure> failure_;  // shown once the window is idle
   bool originPlaced_ = false;
 };
