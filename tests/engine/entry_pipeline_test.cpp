@@ -29,16 +29,7 @@ DictionaryDatabase GeneratedDatabase(int count, unsigned seed) {
   const std::vector<std::u16string_view> hinshi = {u"n.", u"vt, vi", u"adj.", u"prefix", u"auxiliary Verb",
                                                    u"ｎ．", u"", u"n., v.", u"?"};
   std::mt19937 random(seed);
-  auto field = [&](std::size_t width) {
-    std::vector<std::uint8_t> bytes;
-    const std::size_t length = random() % (width + 1);
-    while (bytes.size() < length) {
-      const auto& piece = pieces[random() % pieces.size()];
-      if (bytes.size() + piece.size() > width) break;
-      bytes.insert(bytes.end(), piece.begin(), piece.end());
-    }
-    return bytes;
-  };
+  auto field = [&](std::size_t width) { return RandomField(random, pieces, width); };
   std::vector<RecordSpec> records;
   for (int i = 0; i < count; ++i) {
     RecordSpec r = Record(u"", u"", u"", hinshi[random() % hinshi.size()]);
