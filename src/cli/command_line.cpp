@@ -366,8 +366,6 @@ Text HelpText() {
          u"例:\n"
          u"  データベースのファイル情報を表示する:\n"
          u"    ranvelt-convert --info THAIDIC.dbf\n"
-         u"  逆引きの日-タイ辞書を UTF-8 の CSV ファイルに書き出す:\n"
-         u"    ranvelt-convert -d japanese-thai -f csv -e utf8 THAIDIC.dbf jt.csv\n"
          u"  日-タイ辞書を StarDict 辞書形式で書き出す（GoldenDict や KOReader で使えます）:\n"
          u"    ranvelt-convert -d japanese-thai -f stardict --title 日タイ辞書 THAIDIC.dbf jt.ifo\n"
          u"  UTF-8 の TSV を標準出力に書き出し、「猫」を含む行だけを表示する:\n"
