@@ -162,6 +162,8 @@ void StarDictSink::AddWaiting() {
   headwords_.clear();
 }
 
+void StarDictSink::Plan(const PlannedEntries& entries) { builder_.Reserve(entries.count); }
+
 void StarDictSink::AddThaiJapanese(const DictionaryRecord& record) {
   waiting_.push_back({record, 0});
   if (waiting_.size() == kEntriesPerBatch) AddWaiting();

@@ -18,6 +18,7 @@ class StarDictSink final : public OutputSink {
  public:
   StarDictSink(const ConversionOptions& options, const OutputContext& context);
 
+  void Plan(const PlannedEntries& entries) override;
   void AddThaiJapanese(const DictionaryRecord& record) override;
   void AddJapaneseThai(TextView headword, const DictionaryRecord& record) override;
   void Complete() override;

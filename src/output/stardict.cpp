@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "output/parallel.h"
@@ -100,7 +101,19 @@ void SetKey(Entry& e) {
   }
 }
 
-// A stable sort on every core: parts sorted at once, then merged by pairs.
+// Merges the sorted runs [lo, mid) and [mid, hi) in place, stably, through
+// room for the left run: the output never overtakes the right run's reads.
+void MergeRuns(Entry* lo, Entry* mid, Entry* hi, Entry* room) {
+  Entry* const roomEnd = std::copy(lo, mid, room);
+  Entry* a = room;
+  Entry* b = mid;
+  Entry* out = lo;
+  while (a != roomEnd && b != hi) *out++ = *b < *a ? *b++ : *a++;
+  std::copy(a, roomEnd, out);
+}
+
+// A stable sort on every core: parts sorted at once, then merged by pairs,
+// with room for half the entries rather than a second copy of them all.
 void SortEntries(std::vector<Entry>& entries, unsigned threads) {
   constexpr std::size_t kLeastPart = 1 << 14;
   const std::size_t n = entries.size();
@@ -113,18 +126,24 @@ void SortEntries(std::vector<Entry>& entries, unsigned threads) {
                      entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]));
   });
   if (parts == 1) return;
-  std::vector<Entry> other(n);
-  Entry* from = entries.data();
-  Entry* to = other.data();
+  // Each merge of a pass has the room of its left run, after those before it.
+  std::vector<std::size_t> roomAt(parts / 2 + 1);
+  const auto placeRooms = [&](std::size_t width) {
+    const std::size_t merges = parts / (2 * width);
+    for (std::size_t m = 0; m < merges; ++m)
+      roomAt[m + 1] = roomAt[m] + bounds[2 * width * m + width] - bounds[2 * width * m];
+    return merges;
+  };
+  std::size_t roomSize = 0;
+  for (std::size_t width = 1; width < parts; width *= 2) roomSize = std::max(roomSize, roomAt[placeRooms(width)]);
+  const auto room = std::make_unique_for_overwrite<Entry[]>(roomSize);
+  Entry* const e = entries.data();
   for (std::size_t width = 1; width < parts; width *= 2) {
-    RunInParallel(parts / (2 * width), [&](std::size_t m) {
-      const std::size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
-                        hi = bounds[2 * width * (m + 1)];
-      std::merge(from + lo, from + mid, from + mid, from + hi, to + lo);
+    RunInParallel(placeRooms(width), [&](std::size_t m) {
+      MergeRuns(e + bounds[2 * width * m], e + bounds[2 * width * m + width], e + bounds[2 * width * (m + 1)],
+                room.get() + roomAt[m]);
     });
-    std::swap(from, to);
   }
-  if (from != entries.data()) entries.swap(other);
 }
 
 void CheckWord(std::string_view word) {
@@ -267,6 +286,8 @@ void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
   SetKey(e);
   s.entries.push_back(e);
 }
+
+void StarDictBuilder::Reserve(std::size_t entries) { state_->entries.reserve(entries); }
 
 void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view headword) {
   State& s = *state_;

@@ -61,6 +61,9 @@ class StarDictBuilder {
   // A further word under which readers find the headword's article. The
   // headword must have been added by the time of Prepare.
   void AddSynonym(std::string_view synonym, std::string_view headword);
+  // Room for about this many Add calls, so that the entries need not grow
+  // by doubling (a copy, then up to twice the room they use).
+  void Reserve(std::size_t entries);
 
   // Orders the headwords and compresses the articles; false when progress
   // said stop. Throws std::invalid_argument for a synonym of a headword that
