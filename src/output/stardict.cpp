@@ -85,6 +85,12 @@ struct Word {
   std::string_view headword() const { return {head, headSize}; }
 };
 
+struct Placed {
+  const char* piece;
+  std::uint32_t start;
+  std::uint32_t size;
+};
+
 struct SynonymEntry {
   std::string_view word;
   std::uint32_t target;
@@ -260,6 +266,8 @@ struct StarDictBuilder::State {
   std::vector<Entry> entries;
   std::vector<Synonym> synonyms;
   bool prepared = false;
+  // Prepare has given the entries up (and stopped or failed).
+  bool spent = false;
   std::vector<Word> words;
   std::vector<SynonymEntry> synonymEntries;
   DictzipImage dict;
@@ -299,24 +307,29 @@ void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view head
 
 bool StarDictBuilder::Prepare(const DictzipSettings& settings, const CompressionProgress& progress) {
   State& s = *state_;
-  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  if (s.prepared || s.spent) throw std::logic_error("the StarDict files are already prepared");
   // Equal headwords end up side by side, their pieces in the order added.
   std::vector<Entry>& entries = s.entries;
   SortEntries(entries, ThreadCount(settings.threads));
   const std::size_t n = entries.size();
 
-  // Where each piece starts in the dictionary file, in that order.
-  std::vector<std::uint64_t> starts(n + 1);
+  // The pieces in the dictionary file's order, each with its start there:
+  // all that compressing needs of the entries, which go before it does.
+  std::vector<Placed> placed;
+  placed.reserve(n);
   std::vector<Word> words;
+  std::uint64_t total = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = entries[i];
-    starts[i + 1] = starts[i] + e.pieceSize;
     if (i == 0 || !e.SameHeadword(entries[i - 1])) {
-      if (starts[i] > std::numeric_limits<std::uint32_t>::max())
+      if (total > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the StarDict articles outgrow 32-bit offsets");
-      words.push_back({e.head, static_cast<std::uint32_t>(starts[i]), 0, e.headSize});
+      words.push_back({e.head, static_cast<std::uint32_t>(total), 0, e.headSize});
     }
-    const std::uint64_t size = starts[i + 1] - words.back().offset;
+    // Past 4 GiB the starts are cut, but then the dictionary is refused below.
+    placed.push_back({e.piece, static_cast<std::uint32_t>(total), e.pieceSize});
+    total += e.pieceSize;
+    const std::uint64_t size = total - words.back().offset;
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("a StarDict article outgrew 4 GiB");
     words.back().size = static_cast<std::uint32_t>(size);
   }
@@ -341,27 +354,34 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
                                    }),
                        synonymEntries.end());
 
+  // No dictzip file holds 4 GiB.
+  if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too much data for one dictzip file");
   const auto source = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end() - 1, offset) -
-                                             starts.begin() - 1);
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(placed.begin(), placed.end(), offset,
+                         [](std::uint64_t at, const Placed& p) { return at < p.start; }) -
+        placed.begin() - 1);
     std::size_t done = 0;
     while (done < out.size()) {
-      const Entry& e = entries[k];
-      const std::uint64_t from = offset + done - starts[k];
-      const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(e.pieceSize - from, out.size() - done));
-      if (take != 0) std::memcpy(out.data() + done, e.piece + from, take);
+      const Placed& p = placed[k];
+      const std::uint64_t from = offset + done - p.start;
+      const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(p.size - from, out.size() - done));
+      if (take != 0) std::memcpy(out.data() + done, p.piece + from, take);
       done += take;
       ++k;
     }
   };
-  if (!s.dict.Compress(starts[n], source, settings, progress)) return false;
+  // Assigning {} would keep their room.
+  std::vector<Entry>().swap(s.entries);
+  std::vector<Synonym>().swap(s.synonyms);
+  // Whatever comes of it, the entries are gone: no second Prepare.
+  s.spent = true;
+  if (!s.dict.Compress(total, source, settings, progress)) return false;
 
   s.words = std::move(words);
   s.synonymEntries = std::move(synonymEntries);
   // The compressed articles replace the pieces.
   s.pieces.Clear();
-  s.entries = {};
-  s.synonyms = {};
   s.prepared = true;
   return true;
 }

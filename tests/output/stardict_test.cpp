@@ -234,6 +234,15 @@ TEST(StarDict, RefusesWordsReadersCannotHold) {
   EXPECT_THROW(b.Prepare(), std::invalid_argument);
 }
 
+// A stopped Prepare has let the entries go: a second one would write an
+// empty dictionary, so it is refused.
+TEST(StarDict, StoppedPrepareCannotBeRepeated) {
+  StarDictBuilder b;
+  b.Add("หมา", "<p>犬</p>");
+  EXPECT_FALSE(b.Prepare({.chunkLength = 7}, [](std::uint64_t, std::uint64_t) { return false; }));
+  EXPECT_THROW(b.Prepare(), std::logic_error);
+}
+
 TEST(StarDict, EmptyDictionaryIsStillWellFormed) {
   StarDictBuilder b;
   ASSERT_TRUE(b.Prepare());
