@@ -1,7 +1,9 @@
 #include "engine/stardict_sink.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/option_state.h"
@@ -57,6 +59,18 @@ constexpr std::size_t kLeastEntriesPerThread = 1024;
 StarDictSink::StarDictSink(const ConversionOptions& options, const OutputContext& context)
     : options_(options), info_(Describe(options, context)), threads_(ThreadCount(0)) {
   waiting_.reserve(kEntriesPerBatch);
+  // A Japanese-to-Thai piece is its record's alone, and the records stay in
+  // memory: the pieces are made again while compressing rather than kept.
+  if (options_.direction == DicType::JapaneseToThai) {
+    builder_.SetPieceMakers([this] {
+      const auto f = std::make_shared<Formatter>();
+      return [this, f](std::uint64_t tag, std::string& out) {
+        f->pieces.clear();
+        AppendJapaneseThaiPiece(*f, std::bit_cast<DictionaryRecord>(tag));
+        out += f->pieces;
+      };
+    });
+  }
 }
 
 void StarDictSink::AppendPiece(Formatter& f, const DictionaryRecord& record, DicType direction) const {
@@ -86,6 +100,14 @@ void StarDictSink::AppendPiece(Formatter& f, const DictionaryRecord& record, Dic
   piece += "</p>";
 }
 
+void StarDictSink::AppendJapaneseThaiPiece(Formatter& f, const DictionaryRecord& record) const {
+  f.work.clear();
+  AppendThaiUtf8(f.work, record.Thai());
+  f.translation.clear();
+  AppendEscapedHtml(f.translation, f.work);
+  AppendPiece(f, record, DicType::JapaneseToThai);
+}
+
 void StarDictSink::Format(Formatter& f, std::size_t first, std::size_t last) const {
   f.headwords.clear();
   f.pieces.clear();
@@ -97,12 +119,8 @@ void StarDictSink::Format(Formatter& f, std::size_t first, std::size_t last) con
     if (japaneseThai) {
       // A record's headwords come one after another and share its piece.
       if (record.Thai().data() != pieceRecord || f.made.empty()) {
-        f.work.clear();
-        AppendThaiUtf8(f.work, record.Thai());
-        f.translation.clear();
-        AppendEscapedHtml(f.translation, f.work);
         const std::size_t start = f.pieces.size();
-        AppendPiece(f, record, DicType::JapaneseToThai);
+        AppendJapaneseThaiPiece(f, record);
         f.made.push_back({0, start, f.pieces.size()});
         pieceRecord = record.Thai().data();
       } else {
@@ -154,7 +172,14 @@ void StarDictSink::AddWaiting() {
         headword = std::string_view(f.headwords).substr(ownStart, made.headwordEnd - ownStart);
         ownStart = made.headwordEnd;
       }
-      if (!headword.empty()) builder_.Add(headword, piece);
+      if (!headword.empty()) {
+        if (japaneseThai) {
+          builder_.AddMade(headword, std::bit_cast<std::uint64_t>(waiting_[entry].record),
+                           static_cast<std::uint32_t>(piece.size()));
+        } else {
+          builder_.Add(headword, piece);
+        }
+      }
       ++entry;
     }
   }

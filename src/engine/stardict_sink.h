@@ -52,6 +52,8 @@ class StarDictSink final : public OutputSink {
   // One record's part of the article: "<p>", the part of speech, the
   // translation (HTML), the English, "</p>".
   void AppendPiece(Formatter& f, const DictionaryRecord& record, DicType direction) const;
+  // The whole piece of a Japanese-to-Thai record, the same each time.
+  void AppendJapaneseThaiPiece(Formatter& f, const DictionaryRecord& record) const;
   // Readers match kana exactly: a katakana headword is also found under
   // its hiragana.
   void AddHiraganaSynonym(TextView headword, std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -54,7 +55,8 @@ struct Entry {
   static constexpr std::size_t kKeyBytes = 16;
   std::uint64_t high, low;
   const char* head;
-  const char* piece;
+  // Where the kept piece is, or the tag of a made one.
+  std::uint64_t piece;
   std::uint32_t pieceSize;
   // A bit per key byte from the first on: 0 for a capital.
   std::uint16_t smallLetters;
@@ -86,7 +88,7 @@ struct Word {
 };
 
 struct Placed {
-  const char* piece;
+  std::uint64_t piece;
   std::uint32_t start;
   std::uint32_t size;
 };
@@ -263,6 +265,8 @@ StarDictPaths StarDictFilePaths(const std::filesystem::path& ifo) {
 struct StarDictBuilder::State {
   ByteArena heads;
   ByteArena pieces;
+  // Set: every piece is made again from its tag rather than kept.
+  std::function<StarDictBuilder::PieceMaker()> makers;
   std::vector<Entry> entries;
   std::vector<Synonym> synonyms;
   bool prepared = false;
@@ -271,6 +275,13 @@ struct StarDictBuilder::State {
   std::vector<Word> words;
   std::vector<SynonymEntry> synonymEntries;
   DictzipImage dict;
+
+  void Push(std::string_view headword, std::uint64_t piece, std::uint32_t size) {
+    if (entries.size() == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many StarDict entries");
+    Entry e{0, 0, heads.Add(headword), piece, size, 0, static_cast<std::uint8_t>(headword.size())};
+    SetKey(e);
+    entries.push_back(e);
+  }
 };
 
 StarDictBuilder::StarDictBuilder() : state_(std::make_unique<State>()) {}
@@ -279,20 +290,31 @@ StarDictBuilder::~StarDictBuilder() = default;
 void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
   State& s = *state_;
   if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  if (s.makers) throw std::logic_error("the StarDict pieces are made, not kept");
   CheckWord(headword);
   if (piece.size() > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("a StarDict article holds less than 4 GiB");
-  if (s.entries.size() == std::numeric_limits<std::uint32_t>::max())
-    throw std::length_error("too many StarDict entries");
   // A piece equal to the one before (one record under its next headword)
   // is kept once.
   const Entry* last = s.entries.empty() ? nullptr : &s.entries.back();
   const bool again = last != nullptr && !piece.empty() && last->pieceSize == piece.size() &&
-                     std::memcmp(last->piece, piece.data(), piece.size()) == 0;
-  Entry e{0, 0, s.heads.Add(headword), again ? last->piece : s.pieces.Add(piece),
-          static_cast<std::uint32_t>(piece.size()), 0, static_cast<std::uint8_t>(headword.size())};
-  SetKey(e);
-  s.entries.push_back(e);
+                     std::memcmp(reinterpret_cast<const char*>(last->piece), piece.data(), piece.size()) == 0;
+  const char* const kept = again ? reinterpret_cast<const char*>(last->piece) : s.pieces.Add(piece);
+  s.Push(headword, reinterpret_cast<std::uintptr_t>(kept), static_cast<std::uint32_t>(piece.size()));
+}
+
+void StarDictBuilder::SetPieceMakers(std::function<PieceMaker()> makers) {
+  State& s = *state_;
+  if (!s.entries.empty() && !s.makers) throw std::logic_error("the StarDict pieces are kept, not made");
+  s.makers = std::move(makers);
+}
+
+void StarDictBuilder::AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size) {
+  State& s = *state_;
+  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  if (!s.makers) throw std::logic_error("no maker for StarDict pieces");
+  CheckWord(headword);
+  s.Push(headword, tag, size);
 }
 
 void StarDictBuilder::Reserve(std::size_t entries) { state_->entries.reserve(entries); }
@@ -361,12 +383,21 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
         std::upper_bound(placed.begin(), placed.end(), offset,
                          [](std::uint64_t at, const Placed& p) { return at < p.start; }) -
         placed.begin() - 1);
+    const PieceMaker make = s.makers ? s.makers() : PieceMaker();
+    std::string made;
     std::size_t done = 0;
     while (done < out.size()) {
       const Placed& p = placed[k];
       const std::uint64_t from = offset + done - p.start;
       const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(p.size - from, out.size() - done));
-      if (take != 0) std::memcpy(out.data() + done, p.piece + from, take);
+      const char* bytes = reinterpret_cast<const char*>(p.piece);
+      if (take != 0 && make) {
+        made.clear();
+        make(p.piece, made);
+        if (made.size() != p.size) throw std::logic_error("a StarDict piece was made again at another length");
+        bytes = made.data();
+      }
+      if (take != 0) std::memcpy(out.data() + done, bytes + from, take);
       done += take;
       ++k;
     }
