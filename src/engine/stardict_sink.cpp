@@ -63,7 +63,7 @@ StarDictSink::StarDictSink(const ConversionOptions& options, const OutputContext
   // memory: the pieces are made again while compressing rather than kept.
   if (options_.direction == DicType::JapaneseToThai) {
     builder_.SetPieceMakers([this] {
-      const auto f = std::make_shared<Formatter>();
+      const std::shared_ptr<Formatter> f = TakeSpareFormatter();
       return [this, f](std::uint64_t tag, std::string& out) {
         f->pieces.clear();
         AppendJapaneseThaiPiece(*f, std::bit_cast<DictionaryRecord>(tag));
@@ -98,6 +98,26 @@ void StarDictSink::AppendPiece(Formatter& f, const DictionaryRecord& record, Dic
     piece += "</i>";
   }
   piece += "</p>";
+}
+
+std::shared_ptr<StarDictSink::Formatter> StarDictSink::TakeSpareFormatter() {
+  std::unique_ptr<Formatter> f;
+  {
+    const std::lock_guard lock(spareLock_);
+    if (!spare_.empty()) {
+      f = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!f) f = std::make_unique<Formatter>();
+  return std::shared_ptr<Formatter>(f.release(), [this](Formatter* given) {
+    try {
+      const std::lock_guard lock(spareLock_);
+      spare_.emplace_back(given);
+    } catch (...) {
+      delete given;
+    }
+  });
 }
 
 void StarDictSink::AppendJapaneseThaiPiece(Formatter& f, const DictionaryRecord& record) const {
