@@ -1,7 +1,6 @@
 #include "engine/stardict_sink.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -47,6 +46,13 @@ StarDictInfo Describe(const ConversionOptions& options, const OutputContext& con
   return info;
 }
 
+// A record's bytes stay where they are for the run: their place is the
+// tag of its piece.
+std::uint64_t TagOf(const DictionaryRecord& record) { return reinterpret_cast<std::uintptr_t>(record.bytes()); }
+DictionaryRecord RecordOfTag(std::uint64_t tag) {
+  return DictionaryRecord(reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(tag)));
+}
+
 constexpr bool IsKatakanaWithHiragana(char16_t c) { return c >= u'\u30A1' && c <= u'\u30F6'; }
 
 // Enough for every core to have work, few enough that a progress point
@@ -66,7 +72,7 @@ StarDictSink::StarDictSink(const ConversionOptions& options, const OutputContext
       const std::shared_ptr<Formatter> f = TakeSpareFormatter();
       return [this, f](std::uint64_t tag, std::string& out) {
         f->pieces.clear();
-        AppendJapaneseThaiPiece(*f, std::bit_cast<DictionaryRecord>(tag));
+        AppendJapaneseThaiPiece(*f, RecordOfTag(tag));
         out += f->pieces;
       };
     });
@@ -194,8 +200,7 @@ void StarDictSink::AddWaiting() {
       }
       if (!headword.empty()) {
         if (japaneseThai) {
-          builder_.AddMade(headword, std::bit_cast<std::uint64_t>(waiting_[entry].record),
-                           static_cast<std::uint32_t>(piece.size()));
+          builder_.AddMade(headword, TagOf(waiting_[entry].record), static_cast<std::uint32_t>(piece.size()));
         } else {
           builder_.Add(headword, piece);
         }
