@@ -13,7 +13,10 @@
 // Prints one line per conversion: the medians of both arms, the window's
 // share over the run alone (the median of the pairs' ratios), and the time
 // spent in the window's handling of the points over the rest of the same
-// run (its median), which no drift between the arms touches.
+// run (its median), which no drift between the arms touches: of all the
+// points, and of all but the first, whose pump draws the window disabled as
+// a run shows it (a cost of the run's start, the same for any size); and
+// the time the window took at the run's start and end.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -49,7 +52,9 @@ struct Timed final : ranvelt::RunObserver {
   void Started(ranvelt::DicType direction) override {
     inPoints = first = {};
     points = 0;
+    const auto start = Clock::now();
     inner.Started(direction);
+    atEnds = Clock::now() - start;
   }
   void Progress(ranvelt::RunPhase phase, std::int64_t percent) override {
     const auto start = Clock::now();
@@ -62,11 +67,16 @@ struct Timed final : ranvelt::RunObserver {
     std::fputs("the run failed\n", stderr);
     inner.Failed(failure);
   }
-  void Finished(const ranvelt::RunEnd& end) override { inner.Finished(end); }
+  void Finished(const ranvelt::RunEnd& end) override {
+    const auto start = Clock::now();
+    inner.Finished(end);
+    atEnds += Clock::now() - start;
+  }
 
   ranvelt::RunObserver& inner;
   Clock::duration inPoints{};
-  Clock::duration first{};  // the first point: it draws the window as a run shows it
+  Clock::duration first{};   // the first point: it draws the window as a run shows it
+  Clock::duration atEnds{};  // in the start and the end of the run
   std::int64_t points = 0;
 };
 
@@ -137,7 +147,7 @@ int main(int argc, char** argv) {
     window.cmbFormat->setCurrentIndex(format);
     window.cmbEncoding->setCurrentIndex(encoding);
     const ranvelt::ConversionOptions options = window.CurrentOptions();
-    std::vector<double> windowMs, bareMs, ratios, pointsMs, pointShares, firstMs;
+    std::vector<double> windowMs, bareMs, ratios, pointsMs, pointShares, laterShares, firstMs, endsMs;
     // One pair first, not counted; then each arm first every other pair,
     // so that neither gains by its place.
     for (int r = -1; r < runs; ++r) {
@@ -158,13 +168,15 @@ int main(int argc, char** argv) {
       ratios.push_back(w / b);
       pointsMs.push_back(points);
       pointShares.push_back(points / (w - points));
+      laterShares.push_back((points - Ms(timed.first)) / (w - points));
       firstMs.push_back(Ms(timed.first));
+      endsMs.push_back(Ms(timed.atEnds));
     }
     std::printf(
         "direction=%d format=%d encoding=%d window_ms=%.2f bare_ms=%.2f window_share_pct=%.2f points_ms=%.3f "
-        "points_share_pct=%.2f first_point_ms=%.3f runs=%d\n",
+        "points_share_pct=%.2f first_point_ms=%.3f later_points_share_pct=%.2f start_end_ms=%.3f runs=%d\n",
         direction, format, encoding, Median(windowMs), Median(bareMs), 100 * (Median(ratios) - 1), Median(pointsMs),
-        100 * Median(pointShares), Median(firstMs), runs);
+        100 * Median(pointShares), Median(firstMs), 100 * Median(laterShares), Median(endsMs), runs);
   }
   std::filesystem::remove(out);
   return 0;
