@@ -547,8 +547,13 @@ void frmMain::Progress(RunPhase phase, std::int64_t percent) {
   }
   if (phase == RunPhase::Finishing) return;
   // The Abort click and a close request reach the run only here: at every
-  // new caption, and between two no more than a moment apart.
+  // new caption, and between two no more than a moment apart. Reading the
+  // clock at every point was half of what the points cost between two
+  // captions; a few points are a few tens of microseconds.
   constexpr auto kMostBetweenPumps = std::chrono::milliseconds(10);
+  constexpr int kPointsBetweenClockReads = 8;
+  if (!changed && ++pointsSinceClockRead_ < kPointsBetweenClockReads) return;
+  pointsSinceClockRead_ = 0;
   const auto now = std::chrono::steady_clock::now();
   if (!changed && now - lastPump_ < kMostBetweenPumps) return;
   lastPump_ = now;
