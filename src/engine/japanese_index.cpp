@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "engine/ordered_chunks.h"
 #include "platform/cp932.h"
@@ -44,6 +46,47 @@ TextView TrimView(TextView piece) {
   while (first < last && IsTrimmed(piece[first])) ++first;
   while (last > first && IsTrimmed(piece[last - 1])) --last;
   return piece.substr(first, last - first);
+}
+
+// Sorts a long vector in parts on other cores too, then merges them. The
+// order must be total: the result is then what one sort gives. On two cores
+// or fewer the other core is busy collecting the next page.
+template <class T, class Less>
+void SortInParts(std::vector<T>& items, Less less) {
+  constexpr std::size_t kMostParts = 4;
+  constexpr std::size_t kLeastPerPart = 8192;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::min({kMostParts, cores / 2, items.size() / kLeastPerPart});
+  if (parts < 2) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  std::vector<std::size_t> bounds(parts + 1);
+  for (std::size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
+  const auto sortPart = [&](std::size_t p) {
+    std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+              items.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), less);
+  };
+  {
+    std::vector<std::future<void>> aside;
+    for (std::size_t p = 1; p < parts; ++p) {
+      try {
+        aside.push_back(std::async(std::launch::async, sortPart, p));
+      } catch (const std::system_error&) {
+        sortPart(p);  // no thread to be had
+      }
+    }
+    sortPart(0);
+    for (auto& done : aside) done.get();
+  }
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    for (std::size_t p = 0; p + width < parts; p += 2 * width) {
+      const auto at = [&](std::size_t q) {
+        return items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(q, parts)]);
+      };
+      std::inplace_merge(at(p), at(p + width), at(p + 2 * width), less);
+    }
+  }
 }
 
 }  // namespace
@@ -152,7 +195,7 @@ void IndexPage::Sort(const UCollator* collator) {
     for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[i] + b] : 0u);
     order[i] = {prefix, i};
   }
-  std::sort(order.begin(), order.end(), [&](const Item& a, const Item& b) {
+  SortInParts(order, [&](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const std::size_t la = keyStart[a.index + 1] - keyStart[a.index];
     const std::size_t lb = keyStart[b.index + 1] - keyStart[b.index];
