@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "engine/ordered_chunks.h"
+#include "output/parallel.h"
 #include "platform/cp932.h"
 #include "text/normalize.h"
 
@@ -63,22 +63,10 @@ void SortInParts(std::vector<T>& items, Less less) {
   }
   std::vector<std::size_t> bounds(parts + 1);
   for (std::size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
-  const auto sortPart = [&](std::size_t p) {
+  RunInParallel(parts, [&](std::size_t p) {
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
               items.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), less);
-  };
-  {
-    std::vector<std::future<void>> aside;
-    for (std::size_t p = 1; p < parts; ++p) {
-      try {
-        aside.push_back(std::async(std::launch::async, sortPart, p));
-      } catch (const std::system_error&) {
-        sortPart(p);  // no thread to be had
-      }
-    }
-    sortPart(0);
-    for (auto& done : aside) done.get();
-  }
+  });
   for (std::size_t width = 1; width < parts; width *= 2) {
     for (std::size_t p = 0; p + width < parts; p += 2 * width) {
       const auto at = [&](std::size_t q) {
