@@ -22,6 +22,11 @@ constexpr std::uint64_t kRecordsWorthOpeningAside = 2000;
 // this kept up with the taking thread.
 constexpr std::size_t kRecordsPerSplitChunk = 2048;
 constexpr std::size_t kMostSplitThreads = 6;
+// The splitting threads make the sort keys too up to this many records: a
+// few pages sorted aside, one thread each, would leave most cores idle. For
+// more, those threads make the keys side by side already, and copying them
+// would slow the taking thread, which is then the bound.
+constexpr std::size_t kMostRecordsKeyedWhileSplitting = 65536;
 
 // The headwords of a run of records, one after another in one text, and
 // their sort keys, one after another too.
@@ -156,7 +161,8 @@ void IndexPage::Sort(const UCollator* collator) {
   // All sort keys of the page in one block; each ends with its zero byte,
   // which sorts below every other key byte, so comparing up to the shorter
   // length including that byte orders them completely.
-  if (keyStart_.size() != n + 1) {
+  const bool keysGiven = keyStart_.size() == n + 1;
+  if (!keysGiven) {
     keys_.clear();
     keys_.reserve(n * 16);
     keyStart_.resize(n + 1);
@@ -183,7 +189,7 @@ void IndexPage::Sort(const UCollator* collator) {
     for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[i] + b] : 0u);
     order[i] = {prefix, i};
   }
-  SortInParts(order, [&](const Item& a, const Item& b) {
+  const auto less = [&](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const std::size_t la = keyStart[a.index + 1] - keyStart[a.index];
     const std::size_t lb = keyStart[b.index + 1] - keyStart[b.index];
@@ -192,7 +198,15 @@ void IndexPage::Sort(const UCollator* collator) {
       if (c != 0) return c < 0;
     }
     return a.index < b.index;
-  });
+  };
+  // Keys made ahead mean a small index, of a few pages sorted aside one
+  // thread each, which leaves other cores to share the sort; a large one
+  // sorts many pages side by side already.
+  if (keysGiven) {
+    SortInParts(order, less);
+  } else {
+    std::sort(order.begin(), order.end(), less);
+  }
 
   std::vector<Slot> sorted;
   sorted.reserve(n);
@@ -264,6 +278,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   } else {
     // The sort keys too are made here, each maker with a collator of its
     // own, so that sorting a full page is only the sort.
+    const bool keyed = records <= kMostRecordsKeyedWhileSplitting;
     std::vector<HeadwordSplitter> splitters(threads + 1);
     std::vector<CollatorPtr> collators(threads + 1);
     OrderedChunks<SplitChunk> split(chunks, threads, [&](std::size_t maker, std::size_t index, SplitChunk& chunk) {
@@ -279,6 +294,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
           chunk.text.insert(chunk.text.end(), headword.begin(), headword.end());
         }
       }
+      if (!keyed) return;
       if (!collators[maker]) {
         UErrorCode status = U_ZERO_ERROR;
         collators[maker].reset(ucol_clone(Collator(), &status));
