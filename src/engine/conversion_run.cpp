@@ -113,6 +113,12 @@ Text FailureMessage(const RunFailure& f) {
 
 ConversionRun::ConversionRun(RunObserver& observer, FileSystem& fs) : observer_(observer), fs_(fs) {}
 
+void ConversionRun::Prepare(const ConversionOptions& options, std::uint64_t databaseBytes) {
+  if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format) &&
+      JapaneseIndex::WorthOpeningAside(databaseBytes / kRecordSize))
+    index_.StartOpeningCollator();
+}
+
 std::int64_t ConversionRun::ProgressPercent(std::int32_t itemIndex, std::int32_t lastIndex) {
   if (lastIndex <= 0) return 0;
   return static_cast<std::int64_t>(itemIndex) * 100 / lastIndex;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -50,7 +51,9 @@ class IndexPage {
     return {TextView(arena_.data() + s.offset, s.length), s.recordIndex};
   }
 
-  void Add(TextView headword, std::int32_t recordIndex);
+  // With the headword's sort key made already, if given, which Sort then
+  // uses; a page takes its entries all with keys or all without.
+  void Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
   void Clear();
   void Reserve(std::size_t entries);
   // Orders the entries by the collator's sort keys; entries whose keys are
@@ -65,7 +68,14 @@ class IndexPage {
   };
   std::vector<char16_t> arena_;
   std::vector<Slot> slots_;
+  // The keys given with the entries, one after another; keyStart_[i] is
+  // where entry i's begins. Dropped once sorted.
+  std::vector<std::uint8_t> keys_;
+  std::vector<std::uint32_t> keyStart_;
 };
+
+// Appends the collator's sort key of text, with its final zero byte.
+void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::uint8_t>& keys);
 
 class JapaneseIndex {
  public:
@@ -83,6 +93,13 @@ class JapaneseIndex {
   // partial index that the next build discards.
   BuildResult BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                  const std::function<bool(std::int32_t)>& progress);
+
+  // Opens the collator on a worker, if it is not open yet; the next build
+  // takes it over. Called early, it overlaps whatever comes before.
+  void StartOpeningCollator();
+  // Whether an index of so many records gains by that: for a few, the
+  // thread costs more than it hides.
+  static bool WorthOpeningAside(std::uint64_t records);
 
   std::size_t EntryCount() const;
   // Starts the walk again before the first entry of page 0.
@@ -113,10 +130,9 @@ class JapaneseIndex {
   };
   using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
   static CollatorPtr OpenCollator();
-  // Opens the collator on a worker; the first sort takes it over.
-  void StartOpeningCollator();
+  // Safe to call from any thread.
   const UCollator* Collator();
-  void Insert(TextView headword, std::int32_t recordIndex);
+  void Insert(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
   // Sorts the full last page on a worker while the next one is collected.
   void SortFullPageAside();
   void WaitForSorting();
@@ -125,6 +141,7 @@ class JapaneseIndex {
   // further pages are added.
   std::deque<IndexPage> pages_;
   std::vector<std::future<void>> sorting_;
+  std::mutex collatorMutex_;
   CollatorPtr collator_;
   std::future<CollatorPtr> opening_;
   std::size_t walkPage_ = 0;
