@@ -15,6 +15,8 @@
 #   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
 #   RANVELT_BENCH_BASELINE   another ranvelt-convert (an older build) to time in
 #                            the same turns, for a before/after comparison
+#   RANVELT_BENCH_WINDOW     0: do not build the window nor time its progress
+#                            points (default 1, where Qt is installed)
 #   RANVELT_BENCH_MODE       "replace": instead, time writing a fresh output
 #                            against replacing an existing one (Thai→Japanese,
 #                            each format and encoding; sizes default to 1000000)
@@ -32,10 +34,17 @@ runs=${RANVELT_BENCH_RUNS:-5}
 small_runs=${RANVELT_BENCH_SMALL_RUNS:-21}
 encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis utf16"}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
-  -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
+# The window too where Qt is installed, for the cost of its progress points.
+window_bench=
+if [[ ${RANVELT_BENCH_WINDOW:-1} == 1 ]] && cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DRANVELT_BUILD_BENCH=ON -DRANVELT_BUILD_UI=ON -DRANVELT_BUILD_TESTS=OFF >/dev/null 2>&1; then
+  window_bench=$build/bench/ranvelt-window-progress-bench
+else
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
+    -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" --target ranvelt-convert ranvelt-make-bench-db ranvelt-io-floor ranvelt-measure \
-  ranvelt-hot-paths-bench >/dev/null
+  ranvelt-hot-paths-bench ${window_bench:+ranvelt-window-progress-bench} >/dev/null
 
 convert=$build/src/cli/ranvelt-convert
 make_db=$build/bench/ranvelt-make-bench-db
@@ -99,32 +108,56 @@ if [[ $mode == replace ]]; then
   exit 0
 fi
 
-# The bytes of an output: a file, or a format's folder or files beside it.
-output_bytes() {  # output_bytes PATH
-  du -cb --apparent-size "$1" "$1".* 2>/dev/null | awk 'END { print $1 }'
+# The files of an output: one, or for StarDict NAME.ifo and the files beside
+# it. All are removed before every run, so that none is replaced (which
+# syncs it to the disk).
+output_files() {  # output_files FORMAT
+  if [[ $1 == stardict ]]; then
+    echo "$work/out.ifo $work/out.idx $work/out.dict.dz $work/out.syn"
+  else
+    echo "$work/out.$1"
+  fi
+}
+output_bytes() {  # output_bytes FILE...
+  du -cb --apparent-size "$@" 2>/dev/null | awk 'END { print $1 }'
 }
 
+window_results=$work/window.txt
 for size in $sizes; do
   db=$work/bench-$size.dbf
   "$make_db" "$size" "$db"
   db_bytes=$(stat -c %s "$db")
+  # Both directions in Csv UTF-8 and PDIC TIS/Shift-JIS, shown through the
+  # window and through a run that shows nothing, by turns; at least 11 pairs,
+  # as five pairs' ratios still moved by several per cent.
+  if [[ -n $window_bench ]] && ((size >= 28514)); then
+    echo "measuring $size the window's progress points" >&2
+    window_runs=$((runs > 11 ? runs : 11))
+    ((size >= 100000)) || window_runs=$small_runs
+    "$window_bench" --runs "$window_runs" "$db" 0 1 1 1 1 1 0 0 0 1 0 0 2>/dev/null | sed "s/^/records=$size /" \
+      >>"$window_results"
+  fi
   size_runs=$runs
   ((size >= 100000)) || size_runs=$small_runs
   for direction in thai-japanese japanese-thai; do
     for format in $formats; do
       for encoding in $encodings; do
-        out=$work/out.$format
+        # These two are UTF-8 only; the converter refuses any other encoding.
+        [[ ($format != stardict && $format != sqlite) || $encoding == utf8 ]] || continue
+        read -r -a files <<<"$(output_files "$format")"
         echo "measuring $size $direction $format $encoding" >&2
-        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "$out")
+        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "${files[0]}")
         commands=("$floor" "$db" "$work/floor.out" ::: "$convert" "${options[@]}")
         [[ -z ${RANVELT_BENCH_BASELINE:-} ]] || commands+=(::: "$RANVELT_BENCH_BASELINE" "${options[@]}")
-        mapfile -t lines < <("$measure" --runs "$size_runs" --remove "$out" --remove "$work/floor.out" -- \
-          "${commands[@]}" 2>/dev/null)
+        removes=(--remove "$work/floor.out")
+        for file in "${files[@]}"; do removes+=(--remove "$file"); done
+        mapfile -t lines < <("$measure" --runs "$size_runs" "${removes[@]}" -- "${commands[@]}" 2>/dev/null)
         ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
           "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
-          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "$out")" "$(value median_ms "${lines[2]:-}")" >>"$results"
-        rm -rf "$out" "$out".*
+          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "${files[@]}")" "$(value median_ms "${lines[2]:-}")" \
+          >>"$results"
+        rm -f "${files[@]}"
       done
     done
   done
@@ -171,20 +204,67 @@ awk -F'\t' '
   {
     tj = $3 == "thai-japanese"
     name = (tj ? "T→J " : "J→T ") $4 " " $5
-    if ($1 == 1000000) {
+    # StarDict and SQLite have targets of their own: a compressed dictionary
+    # of several files and a database with its index are more than a copy.
+    own = $4 == "stardict" || $4 == "sqlite"
+    if ($1 == 1000000 && !own) {
       track(tj ? "tj_floor" : "jt_floor", $6 / $7, tj ? 1.2 : 2.0, name)
       track(tj ? "tj_rss" : "jt_rss", $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
     }
-    if ($1 == 28514) track(tj ? "tj_small" : "jt_small", $6, tj ? 12 : 25, name)
-    if ($1 == 2) track("tiny", $6, 2.5, name)
+    if ($1 == 1000000 && own) {
+      track($4 "_floor", $6 / $7, $4 == "stardict" ? 4 : 6, name)
+      track("own_rss", $8 * 1024 / $2, 2.5, name)
+    }
+    if ($1 == 28514 && !own) track(tj ? "tj_small" : "jt_small", $6, tj ? 12 : 25, name)
+    if ($1 == 2 && !own) track("tiny", $6, 2.5, name)
   }
   END {
-    report("tj_floor", "T→J, 1,000,000 records, every format and encoding", " × floor")
-    report("jt_floor", "J→T, 1,000,000 records, every format and encoding", " × floor")
-    report("tj_rss", "T→J peak memory, 1,000,000 records", " × file")
-    report("jt_rss", "J→T peak memory, 1,000,000 records", " × file")
-    report("tj_small", "T→J, 28,514 records, whole process", " ms")
-    report("jt_small", "J→T, 28,514 records, whole process", " ms")
-    report("tiny", "2 records, whole process, both directions", " ms")
-    print "- not measured here: the cost of the window'"'"'s progress points (< 3 %), which needs the window'"'"'s toolkit"
+    report("tj_floor", "T→J, 1,000,000 records, every text format and encoding", " × floor")
+    report("jt_floor", "J→T, 1,000,000 records, every text format and encoding", " × floor")
+    report("tj_rss", "T→J peak memory, 1,000,000 records, text formats", " × file")
+    report("jt_rss", "J→T peak memory, 1,000,000 records, text formats", " × file")
+    report("stardict_floor", "StarDict, 1,000,000 records, both directions", " × floor")
+    report("sqlite_floor", "SQLite, 1,000,000 records, both directions", " × floor")
+    report("own_rss", "StarDict and SQLite peak memory, 1,000,000 records", " × file")
+    report("tj_small", "T→J, 28,514 records, whole process, text formats", " ms")
+    report("jt_small", "J→T, 28,514 records, whole process, text formats", " ms")
+    report("tiny", "2 records, whole process, both directions, text formats", " ms")
+    print "- not applied: the floor ratios of the text formats and the 28,514- and 2-record times to StarDict and" \
+      " SQLite (their rows above give their figures)"
   }' "$results"
+if [[ -s $window_results ]]; then
+  awk '
+    { for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      name = sprintf("%s records, %s %s %s", v["records"], v["direction"] ? "J→T" : "T→J",
+        v["format"] ? "csv" : "pdic", v["encoding"] ? "utf8" : "tis-sjis")
+      if (v["records"] < 1000000) {
+        small = small sprintf("%s%s %+.1f %% (%.1f against %.1f ms; %.2f ms in the points, %.2f of them at the first)",
+                              small ? "; " : "", name, v["window_share_pct"], v["window_ms"], v["bare_ms"],
+                              v["points_ms"], v["first_point_ms"])
+        next
+      }
+      # Judged on the time in the window'"'"'s handling of the points over the
+      # rest of the same run: the two arms'"'"' wall times, even by turns, still
+      # drift a few per cent apart on a shared machine. The first point'"'"'s
+      # pump draws the window disabled, a cost of the run'"'"'s start (as the
+      # shorter runs show), so it is given apart.
+      if (!n++ || v["later_points_share_pct"] > worst) {
+        worst = v["later_points_share_pct"]; at = name; wall = v["window_share_pct"]
+        detail = sprintf("%.2f %% with the first point, whose drawing took %.2f ms; %.2f ms in all the points of a %.1f ms run",
+                         v["points_share_pct"], v["first_point_ms"], v["points_ms"], v["window_ms"])
+      }
+      if (!m++ || v["window_share_pct"] > worst_wall) { worst_wall = v["window_share_pct"]; at_wall = name } }
+    END {
+      if (n) {
+        printf "- %s the window'"'"'s progress points, 1,000,000 records: %+.2f %% at %s (< 3 %%; %s; the most of %d cases)\n",
+               worst < 3 ? "met:" : "MISSED:", worst, at, detail, n
+        printf "- the window against a run that shows nothing, by turns, 1,000,000 records: %+.2f %% there, the most %+.2f %% at %s\n",
+               wall, worst_wall, at_wall
+      }
+      # What a run of the window costs besides its points (drawing the frames
+      # it disables and enables) outweighs them in a short run.
+      if (small) printf "- the window, shorter runs (its fixed cost of about 3 ms a run included): %s\n", small
+    }' "$window_results"
+else
+  echo "- not measured: the cost of the window's progress points (< 3 %), which needs Qt to build the window"
+fi

@@ -51,6 +51,11 @@ int Convert(const CommandLine& line, const Console& console) {
     return kExitFailure;
   }
 
+  ConversionRun run(ui);
+  if (line.action == Action::Convert && !fromStandardInput) {
+    const std::uintmax_t bytes = std::filesystem::file_size(line.inputPath, ec);
+    if (!ec) run.Prepare(line.options, bytes);
+  }
   const LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
   if (!loaded.accepted()) {
     ui.PrintMessage(loaded.rejection->message);
@@ -71,7 +76,6 @@ int Convert(const CommandLine& line, const Console& console) {
     return SignalExit(signal);
   }
 
-  ConversionRun run(ui);
   ui.SetCancelTarget(&run.cancelRequested);
   const ConversionRun::Outcome outcome =
       toStandardOutput ? run.RunConversionToStandardOutput(db, line.options, line.inputPath)

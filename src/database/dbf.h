@@ -45,6 +45,8 @@ class DictionaryRecord {
  public:
   explicit DictionaryRecord(const std::uint8_t* bytes) : bytes_(bytes) {}
 
+  // Where the database holds the record.
+  const std::uint8_t* bytes() const { return bytes_; }
   std::uint8_t deletionFlag() const { return bytes_[0]; }
   std::span<const std::uint8_t, kThaiSize> Thai() const {
     return std::span<const std::uint8_t, kThaiSize>(bytes_ + kThaiOffset, kThaiSize);

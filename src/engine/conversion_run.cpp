@@ -113,6 +113,12 @@ Text FailureMessage(const RunFailure& f) {
 
 ConversionRun::ConversionRun(RunObserver& observer, FileSystem& fs) : observer_(observer), fs_(fs) {}
 
+void ConversionRun::Prepare(const ConversionOptions& options, std::uint64_t databaseBytes) {
+  if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format) &&
+      JapaneseIndex::WorthOpeningAside(databaseBytes / kRecordSize))
+    index_.StartOpeningCollator();
+}
+
 std::int64_t ConversionRun::ProgressPercent(std::int32_t itemIndex, std::int32_t lastIndex) {
   if (lastIndex <= 0) return 0;
   return static_cast<std::int64_t>(itemIndex) * 100 / lastIndex;
@@ -128,6 +134,7 @@ bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionO
   count = static_cast<std::int64_t>(lastIndex_) + 1;
   if (!IsKnownFormat(options.format) && !IsUtf8OnlyFormat(options.format)) return true;
   if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
+    sink.Plan({&db, &index_, static_cast<std::size_t>(count)});
     index_.ResetWalk();
     for (std::int32_t k = 0; k <= lastIndex_; ++k) {
       if (k % 100 == 0 && ProgressPoint(RunPhase::WritingJapaneseThai, k)) return false;
@@ -147,6 +154,7 @@ bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionO
       }
     }
   } else {
+    sink.Plan({&db, nullptr, static_cast<std::size_t>(count)});
     for (std::int32_t k = 0; k <= lastIndex_; ++k) {
       if (k % 100 == 0 && ProgressPoint(RunPhase::WritingThaiJapanese, k)) return false;
       sink.AddThaiJapanese(db.record(k));

@@ -48,6 +48,11 @@ class ConversionRun {
   Outcome RunConversionToStandardOutput(const DictionaryDatabase& db, const ConversionOptions& options,
                                         const std::filesystem::path& inputPath);
 
+  // Begins, beside whatever the caller does next (loading the database),
+  // the part of a run with these options that needs no database, where a
+  // database file of databaseBytes makes that worth a thread.
+  void Prepare(const ConversionOptions& options, std::uint64_t databaseBytes);
+
   // Set to stop the run (the Abort click, a close request, a stop signal);
   // read right after each progress event, cleared when a run starts.
   bool cancelRequested = false;

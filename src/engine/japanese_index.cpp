@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <thread>
 
+#include "engine/ordered_chunks.h"
+#include "output/parallel.h"
 #include "platform/cp932.h"
 #include "text/normalize.h"
 
@@ -13,7 +17,29 @@ namespace ranvelt {
 namespace {
 
 constexpr char16_t kWideComma = u'\uFF0C';
-constexpr std::int32_t kRecordsWorthOpeningAside = 2000;
+constexpr std::uint64_t kRecordsWorthOpeningAside = 2000;
+// Records split a chunk at a time on other threads; as many threads as
+// this kept up with the taking thread.
+constexpr std::size_t kRecordsPerSplitChunk = 2048;
+constexpr std::size_t kMostSplitThreads = 6;
+// The splitting threads make the sort keys too up to this many records: a
+// few pages sorted aside, one thread each, would leave most cores idle. For
+// more, those threads make the keys side by side already, and copying them
+// would slow the taking thread, which is then the bound.
+constexpr std::size_t kMostRecordsKeyedWhileSplitting = 65536;
+
+// The headwords of a run of records, one after another in one text, and
+// their sort keys, one after another too.
+struct SplitChunk {
+  struct Piece {
+    std::uint32_t offset, length;
+    std::uint32_t keyOffset, keyLength;
+    std::int32_t recordIndex;
+  };
+  std::vector<char16_t> text;
+  std::vector<std::uint8_t> keys;
+  std::vector<Piece> pieces;
+};
 
 bool IsTrimmed(char16_t c) { return c == u'\0' || c == u' ' || c == u'\u3000'; }
 
@@ -25,6 +51,35 @@ TextView TrimView(TextView piece) {
   while (first < last && IsTrimmed(piece[first])) ++first;
   while (last > first && IsTrimmed(piece[last - 1])) --last;
   return piece.substr(first, last - first);
+}
+
+// Sorts a long vector in parts on other cores too, then merges them. The
+// order must be total: the result is then what one sort gives. On two cores
+// or fewer the other core is busy collecting the next page.
+template <class T, class Less>
+void SortInParts(std::vector<T>& items, Less less) {
+  constexpr std::size_t kMostParts = 4;
+  constexpr std::size_t kLeastPerPart = 8192;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::min({kMostParts, cores / 2, items.size() / kLeastPerPart});
+  if (parts < 2) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  std::vector<std::size_t> bounds(parts + 1);
+  for (std::size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
+  RunInParallel(parts, [&](std::size_t p) {
+    std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
+              items.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), less);
+  });
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    for (std::size_t p = 0; p + width < parts; p += 2 * width) {
+      const auto at = [&](std::size_t q) {
+        return items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(q, parts)]);
+      };
+      std::inplace_merge(at(p), at(p + width), at(p + 2 * width), less);
+    }
+  }
 }
 
 }  // namespace
@@ -62,15 +117,39 @@ std::span<const Text> HeadwordSplitter::Split(const DictionaryRecord& record) {
   return std::span<const Text>(headwords_.data(), count);
 }
 
-void IndexPage::Add(TextView headword, std::int32_t recordIndex) {
+void IndexPage::Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey) {
   const auto offset = static_cast<std::uint32_t>(arena_.size());
   arena_.insert(arena_.end(), headword.begin(), headword.end());
   slots_.push_back({offset, static_cast<std::uint32_t>(headword.size()), recordIndex});
+  if (sortKey.empty()) return;
+  if (keyStart_.empty()) keyStart_.push_back(0);
+  keys_.insert(keys_.end(), sortKey.begin(), sortKey.end());
+  keyStart_.push_back(static_cast<std::uint32_t>(keys_.size()));
 }
+
 
 void IndexPage::Clear() {
   arena_.clear();
   slots_.clear();
+  keys_.clear();
+  keyStart_.clear();
+}
+
+void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::uint8_t>& keys) {
+  const UChar* chars = reinterpret_cast<const UChar*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  const std::size_t at = keys.size();
+  std::size_t room = 4 * text.size() + 16;
+  keys.resize(at + room);
+  auto needed =
+      static_cast<std::size_t>(ucol_getSortKey(collator, chars, length, keys.data() + at, static_cast<int32_t>(room)));
+  if (needed > room) {
+    room = needed;
+    keys.resize(at + room);
+    needed = static_cast<std::size_t>(
+        ucol_getSortKey(collator, chars, length, keys.data() + at, static_cast<int32_t>(room)));
+  }
+  keys.resize(at + needed);
 }
 
 void IndexPage::Reserve(std::size_t entries) { slots_.reserve(entries); }
@@ -82,28 +161,18 @@ void IndexPage::Sort(const UCollator* collator) {
   // All sort keys of the page in one block; each ends with its zero byte,
   // which sorts below every other key byte, so comparing up to the shorter
   // length including that byte orders them completely.
-  std::vector<std::uint8_t> keys;
-  std::vector<std::uint32_t> keyStart(n + 1);
-  keys.reserve(n * 16);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Slot& s = slots_[i];
-    const UChar* text = reinterpret_cast<const UChar*>(arena_.data() + s.offset);
-    const auto length = static_cast<int32_t>(s.length);
-    const std::size_t at = keys.size();
-    std::size_t room = 4 * s.length + 16;
-    keys.resize(at + room);
-    auto needed = static_cast<std::size_t>(
-        ucol_getSortKey(collator, text, length, keys.data() + at, static_cast<int32_t>(room)));
-    if (needed > room) {
-      room = needed;
-      keys.resize(at + room);
-      needed = static_cast<std::size_t>(
-          ucol_getSortKey(collator, text, length, keys.data() + at, static_cast<int32_t>(room)));
+  const bool keysGiven = keyStart_.size() == n + 1;
+  if (!keysGiven) {
+    keys_.clear();
+    keys_.reserve(n * 16);
+    keyStart_.resize(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      keyStart_[i] = static_cast<std::uint32_t>(keys_.size());
+      AppendSortKey(collator, (*this)[i].headword, keys_);
     }
-    keys.resize(at + needed);
-    keyStart[i] = static_cast<std::uint32_t>(at);
+    keyStart_[n] = static_cast<std::uint32_t>(keys_.size());
   }
-  keyStart[n] = static_cast<std::uint32_t>(keys.size());
+  const std::vector<std::uint32_t>& keyStart = keyStart_;
 
   // Sorting on the first eight key bytes as one number settles almost every
   // comparison without touching the keys; ties fall back to the rest of the
@@ -113,14 +182,14 @@ void IndexPage::Sort(const UCollator* collator) {
     std::uint32_t index;
   };
   std::vector<Item> order(n);
-  const std::uint8_t* base = keys.data();
+  const std::uint8_t* base = keys_.data();
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::size_t length = keyStart[i + 1] - keyStart[i];
     std::uint64_t prefix = 0;
     for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[i] + b] : 0u);
     order[i] = {prefix, i};
   }
-  std::sort(order.begin(), order.end(), [&](const Item& a, const Item& b) {
+  const auto less = [&](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const std::size_t la = keyStart[a.index + 1] - keyStart[a.index];
     const std::size_t lb = keyStart[b.index + 1] - keyStart[b.index];
@@ -129,13 +198,23 @@ void IndexPage::Sort(const UCollator* collator) {
       if (c != 0) return c < 0;
     }
     return a.index < b.index;
-  });
+  };
+  // Keys made ahead mean a small index, of a few pages sorted aside one
+  // thread each, which leaves other cores to share the sort; a large one
+  // sorts many pages side by side already.
+  if (keysGiven) {
+    SortInParts(order, less);
+  } else {
+    std::sort(order.begin(), order.end(), less);
+  }
 
   std::vector<Slot> sorted;
   sorted.reserve(n);
   for (const Item& item : order) sorted.push_back(slots_[item.index]);
   slots_.swap(sorted);
   arena_.shrink_to_fit();
+  std::vector<std::uint8_t>().swap(keys_);
+  std::vector<std::uint32_t>().swap(keyStart_);
 }
 
 void JapaneseIndex::CollatorCloser::operator()(UCollator* c) const { ucol_close(c); }
@@ -165,9 +244,14 @@ void JapaneseIndex::StartOpeningCollator() {
 }
 
 const UCollator* JapaneseIndex::Collator() {
+  std::lock_guard lock(collatorMutex_);
   if (!collator_) collator_ = opening_.valid() ? opening_.get() : OpenCollator();
   return collator_.get();
 }
+
+// Loading the collation data (about 0.4 ms) takes as long as collecting
+// about 2,000 records, which need no collator yet.
+bool JapaneseIndex::WorthOpeningAside(std::uint64_t records) { return records > kRecordsWorthOpeningAside; }
 
 JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                                              const std::function<bool(std::int32_t)>& progress) {
@@ -175,31 +259,79 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   pages_.resize(1);
   pages_[0].Clear();
   ResetWalk();
-  // Loading the collation data (about 0.4 ms) takes as long as collecting
-  // about 2,000 records, which need no collator yet; for fewer, a thread
-  // would cost more than it hides.
-  if (lastIndex >= kRecordsWorthOpeningAside) StartOpeningCollator();
+  if (WorthOpeningAside(static_cast<std::uint64_t>(lastIndex) + 1)) StartOpeningCollator();
 
-  HeadwordSplitter splitter;
-  for (std::int32_t i = 0; i <= lastIndex; ++i) {
-    if (i % 100 == 0 && progress && progress(i)) {
-      WaitForSorting();
-      return BuildResult::Cancelled;
+  const auto stopped = [&](std::int32_t i) {
+    if (i % 100 != 0 || !progress || !progress(i)) return false;
+    WaitForSorting();
+    return true;
+  };
+  const std::size_t records = static_cast<std::size_t>(lastIndex) + 1;
+  const std::size_t chunks = (records + kRecordsPerSplitChunk - 1) / kRecordsPerSplitChunk;
+  const unsigned threads = ChunkThreadsFor(chunks, kMostSplitThreads);
+  if (threads == 0) {
+    HeadwordSplitter splitter;
+    for (std::int32_t i = 0; i <= lastIndex; ++i) {
+      if (stopped(i)) return BuildResult::Cancelled;
+      for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
     }
-    for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
+  } else {
+    // The sort keys too are made here, each maker with a collator of its
+    // own, so that sorting a full page is only the sort.
+    const bool keyed = records <= kMostRecordsKeyedWhileSplitting;
+    std::vector<HeadwordSplitter> splitters(threads + 1);
+    std::vector<CollatorPtr> collators(threads + 1);
+    OrderedChunks<SplitChunk> split(chunks, threads, [&](std::size_t maker, std::size_t index, SplitChunk& chunk) {
+      chunk.text.clear();
+      chunk.keys.clear();
+      chunk.pieces.clear();
+      const auto first = static_cast<std::int32_t>(index * kRecordsPerSplitChunk);
+      const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kRecordsPerSplitChunk));
+      for (std::int32_t i = first; i < last; ++i) {
+        for (const Text& headword : splitters[maker].Split(db.record(i))) {
+          chunk.pieces.push_back(
+              {static_cast<std::uint32_t>(chunk.text.size()), static_cast<std::uint32_t>(headword.size()), 0, 0, i});
+          chunk.text.insert(chunk.text.end(), headword.begin(), headword.end());
+        }
+      }
+      if (!keyed) return;
+      if (!collators[maker]) {
+        UErrorCode status = U_ZERO_ERROR;
+        collators[maker].reset(ucol_clone(Collator(), &status));
+        if (U_FAILURE(status) || !collators[maker]) throw std::bad_alloc();
+      }
+      chunk.keys.reserve(chunk.pieces.size() * 24);
+      for (SplitChunk::Piece& piece : chunk.pieces) {
+        piece.keyOffset = static_cast<std::uint32_t>(chunk.keys.size());
+        AppendSortKey(collators[maker].get(), TextView(chunk.text.data() + piece.offset, piece.length), chunk.keys);
+        piece.keyLength = static_cast<std::uint32_t>(chunk.keys.size()) - piece.keyOffset;
+      }
+    });
+    std::int32_t i = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const SplitChunk& chunk = split.Take();
+      const auto last = static_cast<std::int32_t>(std::min(records, (c + 1) * kRecordsPerSplitChunk));
+      auto piece = chunk.pieces.begin();
+      for (; i < last; ++i) {
+        if (stopped(i)) return BuildResult::Cancelled;
+        for (; piece != chunk.pieces.end() && piece->recordIndex == i; ++piece)
+          Insert(TextView(chunk.text.data() + piece->offset, piece->length), i,
+                 std::span(chunk.keys.data() + piece->keyOffset, piece->keyLength));
+      }
+    }
   }
   pages_.back().Sort(Collator());
   WaitForSorting();
   return BuildResult::Completed;
 }
 
-void JapaneseIndex::Insert(TextView headword, std::int32_t recordIndex) {
+void JapaneseIndex::Insert(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey) {
   if (pages_.back().size() >= kPageCapacity) {
     SortFullPageAside();
     pages_.emplace_back();
     pages_.back().Reserve(kPageCapacity);
   }
-  pages_.back().Add(headword, recordIndex);
+  pages_.back().Add(headword, recordIndex, sortKey);
 }
 
 void JapaneseIndex::SortFullPageAside() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -50,7 +51,9 @@ class IndexPage {
     return {TextView(arena_.data() + s.offset, s.length), s.recordIndex};
   }
 
-  void Add(TextView headword, std::int32_t recordIndex);
+  // With the headword's sort key made already, if given, which Sort then
+  // uses; a page takes its entries all with keys or all without.
+  void Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
   void Clear();
   void Reserve(std::size_t entries);
   // Orders the entries by the collator's sort keys; entries whose keys are
@@ -65,7 +68,14 @@ class IndexPage {
   };
   std::vector<char16_t> arena_;
   std::vector<Slot> slots_;
+  // The keys given with the entries, one after another; keyStart_[i] is
+  // where entry i's begins. Dropped once sorted.
+  std::vector<std::uint8_t> keys_;
+  std::vector<std::uint32_t> keyStart_;
 };
+
+// Appends the collator's sort key of text, with its final zero byte.
+void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::uint8_t>& keys);
 
 class JapaneseIndex {
  public:
@@ -84,6 +94,13 @@ class JapaneseIndex {
   BuildResult BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                  const std::function<bool(std::int32_t)>& progress);
 
+  // Opens the collator on a worker, if it is not open yet; the next build
+  // takes it over. Called early, it overlaps whatever comes before.
+  void StartOpeningCollator();
+  // Whether an index of so many records gains by that: for a few, the
+  // thread costs more than it hides.
+  static bool WorthOpeningAside(std::uint64_t records);
+
   std::size_t EntryCount() const;
   // Starts the walk again before the first entry of page 0.
   void ResetWalk();
@@ -92,6 +109,20 @@ class JapaneseIndex {
   IndexEntry NextIndexEntry();
 
   const std::deque<IndexPage>& pages() const { return pages_; }
+  // f(entry) for entries first ... last - 1 of the walk, in order.
+  template <class F>
+  void ForEachEntry(std::size_t first, std::size_t last, F&& f) const {
+    std::size_t page = 0;
+    std::size_t position = first;
+    while (page < pages_.size() && position >= pages_[page].size()) position -= pages_[page++].size();
+    for (std::size_t k = first; k < last; ++k) {
+      if (position == pages_[page].size()) {
+        ++page;
+        position = 0;
+      }
+      f(pages_[page][position++]);
+    }
+  }
 
  private:
   struct CollatorCloser {
@@ -99,10 +130,9 @@ class JapaneseIndex {
   };
   using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
   static CollatorPtr OpenCollator();
-  // Opens the collator on a worker; the first sort takes it over.
-  void StartOpeningCollator();
+  // Safe to call from any thread.
   const UCollator* Collator();
-  void Insert(TextView headword, std::int32_t recordIndex);
+  void Insert(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
   // Sorts the full last page on a worker while the next one is collected.
   void SortFullPageAside();
   void WaitForSorting();
@@ -111,6 +141,7 @@ class JapaneseIndex {
   // further pages are added.
   std::deque<IndexPage> pages_;
   std::vector<std::future<void>> sorting_;
+  std::mutex collatorMutex_;
   CollatorPtr collator_;
   std::future<CollatorPtr> opening_;
   std::size_t walkPage_ = 0;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/entry_pipeline.h"
 #include "engine/layouts.h"
 #include "engine/sqlite_sink.h"
 #include "engine/stardict_sink.h"
@@ -32,11 +33,27 @@ class ByteStreamSink final : public OutputSink {
     if (options_.format == OutputFormat::Sql)
       WriteAsciiText(writer_, BuildSqlReadingHeader(options_.encoding) + BuildTableDefinition(options_));
   }
-  void AddThaiJapanese(const DictionaryRecord& record) override { layouts_.WriteThaiJapaneseEntry(writer_, record); }
+  void Plan(const PlannedEntries& entries) override {
+    if (!IsKnownFormat(options_.format)) return;
+    const EntryPipeline::Settings settings = EntryPipeline::SettingsFor(entries.count);
+    if (settings.threads > 0) pipeline_ = std::make_unique<EntryPipeline>(options_, entries, settings);
+  }
+  void AddThaiJapanese(const DictionaryRecord& record) override {
+    if (pipeline_) {
+      pipeline_->AppendNext(writer_);
+    } else {
+      layouts_.WriteThaiJapaneseEntry(writer_, record);
+    }
+  }
   void AddJapaneseThai(TextView headword, const DictionaryRecord& record) override {
-    layouts_.WriteJapaneseThaiEntry(writer_, headword, record);
+    if (pipeline_) {
+      pipeline_->AppendNext(writer_);
+    } else {
+      layouts_.WriteJapaneseThaiEntry(writer_, headword, record);
+    }
   }
   std::uint64_t Write(std::size_t, OutputFile&) override {
+    pipeline_.reset();
     writer_.FlushBuffer();
     return static_cast<std::uint64_t>(writer_.nextPosition() - 1);
   }
@@ -45,6 +62,7 @@ class ByteStreamSink final : public OutputSink {
   ConversionOptions options_;
   OutputWriter& writer_;
   EntryLayouts layouts_;
+  std::unique_ptr<EntryPipeline> pipeline_;
 };
 
 }  // namespace

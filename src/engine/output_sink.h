@@ -19,6 +19,16 @@
 
 namespace ranvelt {
 
+class JapaneseIndex;
+
+// The entries a run adds, in the order it adds them: entry k is record k,
+// or with an index entry k of its walk.
+struct PlannedEntries {
+  const DictionaryDatabase* db = nullptr;
+  const JapaneseIndex* index = nullptr;
+  std::size_t count = 0;
+};
+
 // A sink that cannot build its output: the database engine refused, the
 // articles outgrew the format. what(): the reason (UTF-8).
 class SinkError : public std::runtime_error {
@@ -41,6 +51,10 @@ class OutputSink {
   // Before the first entry, with the first file, which a sink that writes
   // as it goes writes from here on.
   virtual void Begin(OutputFile& /*first*/) {}
+  // Before the first entry: the entries that will be added, in order, so
+  // that a sink may make them ahead. The database and the index stay as
+  // they are until the sink is destroyed.
+  virtual void Plan(const PlannedEntries& /*entries*/) {}
   virtual void AddThaiJapanese(const DictionaryRecord& record) = 0;
   virtual void AddJapaneseThai(TextView headword, const DictionaryRecord& record) = 0;
   // After the last entry, what must be done before a file is written.

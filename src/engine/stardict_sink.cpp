@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/option_state.h"
@@ -45,6 +46,13 @@ StarDictInfo Describe(const ConversionOptions& options, const OutputContext& con
   return info;
 }
 
+// A record's bytes stay where they are for the run: their place is the
+// tag of its piece.
+std::uint64_t TagOf(const DictionaryRecord& record) { return reinterpret_cast<std::uintptr_t>(record.bytes()); }
+DictionaryRecord RecordOfTag(std::uint64_t tag) {
+  return DictionaryRecord(reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(tag)));
+}
+
 constexpr bool IsKatakanaWithHiragana(char16_t c) { return c >= u'\u30A1' && c <= u'\u30F6'; }
 
 // Enough for every core to have work, few enough that a progress point
@@ -57,6 +65,18 @@ constexpr std::size_t kLeastEntriesPerThread = 1024;
 StarDictSink::StarDictSink(const ConversionOptions& options, const OutputContext& context)
     : options_(options), info_(Describe(options, context)), threads_(ThreadCount(0)) {
   waiting_.reserve(kEntriesPerBatch);
+  // A Japanese-to-Thai piece is its record's alone, and the records stay in
+  // memory: the pieces are made again while compressing rather than kept.
+  if (options_.direction == DicType::JapaneseToThai) {
+    builder_.SetPieceMakers([this] {
+      const std::shared_ptr<Formatter> f = TakeSpareFormatter();
+      return [this, f](std::uint64_t tag, std::string& out) {
+        f->pieces.clear();
+        AppendJapaneseThaiPiece(*f, RecordOfTag(tag));
+        out += f->pieces;
+      };
+    });
+  }
 }
 
 void StarDictSink::AppendPiece(Formatter& f, const DictionaryRecord& record, DicType direction) const {
@@ -86,6 +106,34 @@ void StarDictSink::AppendPiece(Formatter& f, const DictionaryRecord& record, Dic
   piece += "</p>";
 }
 
+std::shared_ptr<StarDictSink::Formatter> StarDictSink::TakeSpareFormatter() {
+  std::unique_ptr<Formatter> f;
+  {
+    const std::lock_guard lock(spareLock_);
+    if (!spare_.empty()) {
+      f = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!f) f = std::make_unique<Formatter>();
+  return std::shared_ptr<Formatter>(f.release(), [this](Formatter* given) {
+    try {
+      const std::lock_guard lock(spareLock_);
+      spare_.emplace_back(given);
+    } catch (...) {
+      delete given;
+    }
+  });
+}
+
+void StarDictSink::AppendJapaneseThaiPiece(Formatter& f, const DictionaryRecord& record) const {
+  f.work.clear();
+  AppendThaiUtf8(f.work, record.Thai());
+  f.translation.clear();
+  AppendEscapedHtml(f.translation, f.work);
+  AppendPiece(f, record, DicType::JapaneseToThai);
+}
+
 void StarDictSink::Format(Formatter& f, std::size_t first, std::size_t last) const {
   f.headwords.clear();
   f.pieces.clear();
@@ -97,12 +145,8 @@ void StarDictSink::Format(Formatter& f, std::size_t first, std::size_t last) con
     if (japaneseThai) {
       // A record's headwords come one after another and share its piece.
       if (record.Thai().data() != pieceRecord || f.made.empty()) {
-        f.work.clear();
-        AppendThaiUtf8(f.work, record.Thai());
-        f.translation.clear();
-        AppendEscapedHtml(f.translation, f.work);
         const std::size_t start = f.pieces.size();
-        AppendPiece(f, record, DicType::JapaneseToThai);
+        AppendJapaneseThaiPiece(f, record);
         f.made.push_back({0, start, f.pieces.size()});
         pieceRecord = record.Thai().data();
       } else {
@@ -154,13 +198,21 @@ void StarDictSink::AddWaiting() {
         headword = std::string_view(f.headwords).substr(ownStart, made.headwordEnd - ownStart);
         ownStart = made.headwordEnd;
       }
-      if (!headword.empty()) builder_.Add(headword, piece);
+      if (!headword.empty()) {
+        if (japaneseThai) {
+          builder_.AddMade(headword, TagOf(waiting_[entry].record), static_cast<std::uint32_t>(piece.size()));
+        } else {
+          builder_.Add(headword, piece);
+        }
+      }
       ++entry;
     }
   }
   waiting_.clear();
   headwords_.clear();
 }
+
+void StarDictSink::Plan(const PlannedEntries& entries) { builder_.Reserve(entries.count); }
 
 void StarDictSink::AddThaiJapanese(const DictionaryRecord& record) {
   waiting_.push_back({record, 0});

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +20,7 @@ class StarDictSink final : public OutputSink {
  public:
   StarDictSink(const ConversionOptions& options, const OutputContext& context);
 
+  void Plan(const PlannedEntries& entries) override;
   void AddThaiJapanese(const DictionaryRecord& record) override;
   void AddJapaneseThai(TextView headword, const DictionaryRecord& record) override;
   void Complete() override;
@@ -51,6 +54,11 @@ class StarDictSink final : public OutputSink {
   // One record's part of the article: "<p>", the part of speech, the
   // translation (HTML), the English, "</p>".
   void AppendPiece(Formatter& f, const DictionaryRecord& record, DicType direction) const;
+  // A formatter for one compressing thread, given back when let go: their
+  // caches of parts of speech stay warm from one call to the next.
+  std::shared_ptr<Formatter> TakeSpareFormatter();
+  // The whole piece of a Japanese-to-Thai record, the same each time.
+  void AppendJapaneseThaiPiece(Formatter& f, const DictionaryRecord& record) const;
   // Readers match kana exactly: a katakana headword is also found under
   // its hiragana.
   void AddHiraganaSynonym(TextView headword, std::string_view utf8);
@@ -63,6 +71,8 @@ class StarDictSink final : public OutputSink {
   std::string headwords_;
   std::vector<Formatter> formatters_;
   std::unordered_set<std::string> synonymsGiven_;
+  std::mutex spareLock_;
+  std::vector<std::unique_ptr<Formatter>> spare_;
 };
 
 }  // namespace ranvelt

@@ -1,5 +1,7 @@
 #include "output/output_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace ranvelt {
@@ -37,6 +39,16 @@ void OutputWriter::FlushBuffer() {
   file_->WriteAt(static_cast<std::uint64_t>(nextPosition_ - 1), std::span<const std::uint8_t>(buffer_));
   nextPosition_ += fillCount_;
   fillCount_ = 0;
+}
+
+void OutputWriter::AppendBytes(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    if (fillCount_ == kBufferSize) FlushBuffer();
+    const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(kBufferSize - fillCount_));
+    std::memcpy(buffer_.data() + fillCount_, bytes.data(), n);
+    fillCount_ += static_cast<std::int32_t>(n);
+    bytes = bytes.subspan(n);
+  }
 }
 
 }  // namespace ranvelt

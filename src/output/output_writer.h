@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "output/formats.h"
 #include "platform/file.h"
@@ -42,6 +43,11 @@ class OutputWriter {
     buffer_[static_cast<std::size_t>(fillCount_) + 1] = b;
     fillCount_ += 2;
   }
+
+  // Bytes made by the writers elsewhere, under their own headroom rules:
+  // appended as they are, a flush whenever the buffer is full. Where the
+  // flushes fall changes no byte of the file.
+  void AppendBytes(std::span<const std::uint8_t> bytes);
 
   // For runs of appends: store through the cursor, then commit the end.
   // A byte store may alias fillCount, so a loop of Append() reloads it at

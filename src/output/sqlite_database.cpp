@@ -26,6 +26,8 @@ int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context
 // row's, spread over many.
 constexpr std::size_t kRowsPerStatement = 50;
 
+constexpr unsigned kMostSortThreads = 4;
+
 // Virtual machine steps between two questions while the index is built.
 constexpr int kStepsPerQuestion = 100000;
 
@@ -56,9 +58,10 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
     // Nothing to roll back to and nothing to sync: a failed build is dropped
     // whole. The index is sorted in temporary files (which SQLite removes)
     // on several threads: in half the time of a sort in memory, and with
-    // less memory.
+    // less memory. Each thread holds a sort buffer of its own; past four
+    // they only took memory.
     Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; PRAGMA threads=" +
-         std::to_string(ThreadCount(0)) + "; BEGIN");
+         std::to_string(std::min(ThreadCount(0), kMostSortThreads)) + "; BEGIN");
     std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
     std::string insert = "INSERT INTO " + QuoteName(kTable) + " VALUES (";
     std::string row = "(";

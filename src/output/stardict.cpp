@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "output/parallel.h"
@@ -53,7 +55,8 @@ struct Entry {
   static constexpr std::size_t kKeyBytes = 16;
   std::uint64_t high, low;
   const char* head;
-  const char* piece;
+  // Where the kept piece is, or the tag of a made one.
+  std::uint64_t piece;
   std::uint32_t pieceSize;
   // A bit per key byte from the first on: 0 for a capital.
   std::uint16_t smallLetters;
@@ -84,6 +87,12 @@ struct Word {
   std::string_view headword() const { return {head, headSize}; }
 };
 
+struct Placed {
+  std::uint64_t piece;
+  std::uint32_t start;
+  std::uint32_t size;
+};
+
 struct SynonymEntry {
   std::string_view word;
   std::uint32_t target;
@@ -100,7 +109,19 @@ void SetKey(Entry& e) {
   }
 }
 
-// A stable sort on every core: parts sorted at once, then merged by pairs.
+// Merges the sorted runs [lo, mid) and [mid, hi) in place, stably, through
+// room for the left run: the output never overtakes the right run's reads.
+void MergeRuns(Entry* lo, Entry* mid, Entry* hi, Entry* room) {
+  Entry* const roomEnd = std::copy(lo, mid, room);
+  Entry* a = room;
+  Entry* b = mid;
+  Entry* out = lo;
+  while (a != roomEnd && b != hi) *out++ = *b < *a ? *b++ : *a++;
+  std::copy(a, roomEnd, out);
+}
+
+// A stable sort on every core: parts sorted at once, then merged by pairs,
+// with room for half the entries rather than a second copy of them all.
 void SortEntries(std::vector<Entry>& entries, unsigned threads) {
   constexpr std::size_t kLeastPart = 1 << 14;
   const std::size_t n = entries.size();
@@ -113,18 +134,24 @@ void SortEntries(std::vector<Entry>& entries, unsigned threads) {
                      entries.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]));
   });
   if (parts == 1) return;
-  std::vector<Entry> other(n);
-  Entry* from = entries.data();
-  Entry* to = other.data();
+  // Each merge of a pass has the room of its left run, after those before it.
+  std::vector<std::size_t> roomAt(parts / 2 + 1);
+  const auto placeRooms = [&](std::size_t width) {
+    const std::size_t merges = parts / (2 * width);
+    for (std::size_t m = 0; m < merges; ++m)
+      roomAt[m + 1] = roomAt[m] + bounds[2 * width * m + width] - bounds[2 * width * m];
+    return merges;
+  };
+  std::size_t roomSize = 0;
+  for (std::size_t width = 1; width < parts; width *= 2) roomSize = std::max(roomSize, roomAt[placeRooms(width)]);
+  const auto room = std::make_unique_for_overwrite<Entry[]>(roomSize);
+  Entry* const e = entries.data();
   for (std::size_t width = 1; width < parts; width *= 2) {
-    RunInParallel(parts / (2 * width), [&](std::size_t m) {
-      const std::size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
-                        hi = bounds[2 * width * (m + 1)];
-      std::merge(from + lo, from + mid, from + mid, from + hi, to + lo);
+    RunInParallel(placeRooms(width), [&](std::size_t m) {
+      MergeRuns(e + bounds[2 * width * m], e + bounds[2 * width * m + width], e + bounds[2 * width * (m + 1)],
+                room.get() + roomAt[m]);
     });
-    std::swap(from, to);
   }
-  if (from != entries.data()) entries.swap(other);
 }
 
 void CheckWord(std::string_view word) {
@@ -238,12 +265,23 @@ StarDictPaths StarDictFilePaths(const std::filesystem::path& ifo) {
 struct StarDictBuilder::State {
   ByteArena heads;
   ByteArena pieces;
+  // Set: every piece is made again from its tag rather than kept.
+  std::function<StarDictBuilder::PieceMaker()> makers;
   std::vector<Entry> entries;
   std::vector<Synonym> synonyms;
   bool prepared = false;
+  // Prepare has given the entries up (and stopped or failed).
+  bool spent = false;
   std::vector<Word> words;
   std::vector<SynonymEntry> synonymEntries;
   DictzipImage dict;
+
+  void Push(std::string_view headword, std::uint64_t piece, std::uint32_t size) {
+    if (entries.size() == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many StarDict entries");
+    Entry e{0, 0, heads.Add(headword), piece, size, 0, static_cast<std::uint8_t>(headword.size())};
+    SetKey(e);
+    entries.push_back(e);
+  }
 };
 
 StarDictBuilder::StarDictBuilder() : state_(std::make_unique<State>()) {}
@@ -252,21 +290,34 @@ StarDictBuilder::~StarDictBuilder() = default;
 void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
   State& s = *state_;
   if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  if (s.makers) throw std::logic_error("the StarDict pieces are made, not kept");
   CheckWord(headword);
   if (piece.size() > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("a StarDict article holds less than 4 GiB");
-  if (s.entries.size() == std::numeric_limits<std::uint32_t>::max())
-    throw std::length_error("too many StarDict entries");
   // A piece equal to the one before (one record under its next headword)
   // is kept once.
   const Entry* last = s.entries.empty() ? nullptr : &s.entries.back();
   const bool again = last != nullptr && !piece.empty() && last->pieceSize == piece.size() &&
-                     std::memcmp(last->piece, piece.data(), piece.size()) == 0;
-  Entry e{0, 0, s.heads.Add(headword), again ? last->piece : s.pieces.Add(piece),
-          static_cast<std::uint32_t>(piece.size()), 0, static_cast<std::uint8_t>(headword.size())};
-  SetKey(e);
-  s.entries.push_back(e);
+                     std::memcmp(reinterpret_cast<const char*>(last->piece), piece.data(), piece.size()) == 0;
+  const char* const kept = again ? reinterpret_cast<const char*>(last->piece) : s.pieces.Add(piece);
+  s.Push(headword, reinterpret_cast<std::uintptr_t>(kept), static_cast<std::uint32_t>(piece.size()));
 }
+
+void StarDictBuilder::SetPieceMakers(std::function<PieceMaker()> makers) {
+  State& s = *state_;
+  if (!s.entries.empty() && !s.makers) throw std::logic_error("the StarDict pieces are kept, not made");
+  s.makers = std::move(makers);
+}
+
+void StarDictBuilder::AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size) {
+  State& s = *state_;
+  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  if (!s.makers) throw std::logic_error("no maker for StarDict pieces");
+  CheckWord(headword);
+  s.Push(headword, tag, size);
+}
+
+void StarDictBuilder::Reserve(std::size_t entries) { state_->entries.reserve(entries); }
 
 void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view headword) {
   State& s = *state_;
@@ -278,24 +329,29 @@ void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view head
 
 bool StarDictBuilder::Prepare(const DictzipSettings& settings, const CompressionProgress& progress) {
   State& s = *state_;
-  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  if (s.prepared || s.spent) throw std::logic_error("the StarDict files are already prepared");
   // Equal headwords end up side by side, their pieces in the order added.
   std::vector<Entry>& entries = s.entries;
   SortEntries(entries, ThreadCount(settings.threads));
   const std::size_t n = entries.size();
 
-  // Where each piece starts in the dictionary file, in that order.
-  std::vector<std::uint64_t> starts(n + 1);
+  // The pieces in the dictionary file's order, each with its start there:
+  // all that compressing needs of the entries, which go before it does.
+  std::vector<Placed> placed;
+  placed.reserve(n);
   std::vector<Word> words;
+  std::uint64_t total = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = entries[i];
-    starts[i + 1] = starts[i] + e.pieceSize;
     if (i == 0 || !e.SameHeadword(entries[i - 1])) {
-      if (starts[i] > std::numeric_limits<std::uint32_t>::max())
+      if (total > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the StarDict articles outgrow 32-bit offsets");
-      words.push_back({e.head, static_cast<std::uint32_t>(starts[i]), 0, e.headSize});
+      words.push_back({e.head, static_cast<std::uint32_t>(total), 0, e.headSize});
     }
-    const std::uint64_t size = starts[i + 1] - words.back().offset;
+    // Past 4 GiB the starts are cut, but then the dictionary is refused below.
+    placed.push_back({e.piece, static_cast<std::uint32_t>(total), e.pieceSize});
+    total += e.pieceSize;
+    const std::uint64_t size = total - words.back().offset;
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("a StarDict article outgrew 4 GiB");
     words.back().size = static_cast<std::uint32_t>(size);
   }
@@ -320,27 +376,43 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
                                    }),
                        synonymEntries.end());
 
+  // No dictzip file holds 4 GiB.
+  if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too much data for one dictzip file");
   const auto source = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end() - 1, offset) -
-                                             starts.begin() - 1);
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(placed.begin(), placed.end(), offset,
+                         [](std::uint64_t at, const Placed& p) { return at < p.start; }) -
+        placed.begin() - 1);
+    const PieceMaker make = s.makers ? s.makers() : PieceMaker();
+    std::string made;
     std::size_t done = 0;
     while (done < out.size()) {
-      const Entry& e = entries[k];
-      const std::uint64_t from = offset + done - starts[k];
-      const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(e.pieceSize - from, out.size() - done));
-      if (take != 0) std::memcpy(out.data() + done, e.piece + from, take);
+      const Placed& p = placed[k];
+      const std::uint64_t from = offset + done - p.start;
+      const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(p.size - from, out.size() - done));
+      const char* bytes = reinterpret_cast<const char*>(p.piece);
+      if (take != 0 && make) {
+        made.clear();
+        make(p.piece, made);
+        if (made.size() != p.size) throw std::logic_error("a StarDict piece was made again at another length");
+        bytes = made.data();
+      }
+      if (take != 0) std::memcpy(out.data() + done, bytes + from, take);
       done += take;
       ++k;
     }
   };
-  if (!s.dict.Compress(starts[n], source, settings, progress)) return false;
+  // Assigning {} would keep their room.
+  std::vector<Entry>().swap(s.entries);
+  std::vector<Synonym>().swap(s.synonyms);
+  // Whatever comes of it, the entries are gone: no second Prepare.
+  s.spent = true;
+  if (!s.dict.Compress(total, source, settings, progress)) return false;
 
   s.words = std::move(words);
   s.synonymEntries = std::move(synonymEntries);
   // The compressed articles replace the pieces.
   s.pieces.Clear();
-  s.entries = {};
-  s.synonyms = {};
   s.prepared = true;
   return true;
 }

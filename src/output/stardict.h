@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,17 @@ class StarDictBuilder {
   // A further word under which readers find the headword's article. The
   // headword must have been added by the time of Prepare.
   void AddSynonym(std::string_view synonym, std::string_view headword);
+  // For pieces that the caller can make again from what it keeps anyway:
+  // not copied, but made once more, byte for byte, while the articles are
+  // compressed. A maker appends the piece added under tag to out; each
+  // call of makers gives one for a thread of its own. Set before the first
+  // AddMade; AddMade and Add are not mixed (std::logic_error).
+  using PieceMaker = std::function<void(std::uint64_t tag, std::string& out)>;
+  void SetPieceMakers(std::function<PieceMaker()> makers);
+  void AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size);
+  // Room for about this many Add calls, so that the entries need not grow
+  // by doubling (a copy, then up to twice the room they use).
+  void Reserve(std::size_t entries);
 
   // Orders the headwords and compresses the articles; false when progress
   // said stop. Throws std::invalid_argument for a synonym of a headword that

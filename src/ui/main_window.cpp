@@ -528,6 +528,7 @@ void frmMain::readDBFheader() {
 
 void frmMain::Started(DicType) {
   running_ = true;
+  shownPercent_ = -1;
   failure_.reset();
   SetFramesEnabled(false);
   setCursor(Qt::WaitCursor);
@@ -535,9 +536,28 @@ void frmMain::Started(DicType) {
 }
 
 void frmMain::Progress(RunPhase phase, std::int64_t percent) {
-  SetWindowCaption(PhaseText(phase) + FromUtf8(std::to_string(percent)) + u"%");
-  // The Abort click and a close request reach the run only here.
-  if (phase != RunPhase::Finishing) QCoreApplication::processEvents();
+  // A point comes every 100 entries, a few microseconds apart: the caption
+  // changes at most once a percent, and letting the events through at every
+  // point (a poll of the system) took a tenth of a fast run.
+  const bool changed = phase != shownPhase_ || percent != shownPercent_;
+  if (changed) {
+    SetWindowCaption(PhaseText(phase) + FromUtf8(std::to_string(percent)) + u"%");
+    shownPhase_ = phase;
+    shownPercent_ = percent;
+  }
+  if (phase == RunPhase::Finishing) return;
+  // The Abort click and a close request reach the run only here: at every
+  // new caption, and between two no more than a moment apart. Reading the
+  // clock at every point was half of what the points cost between two
+  // captions; a few points are a few tens of microseconds.
+  constexpr auto kMostBetweenPumps = std::chrono::milliseconds(10);
+  constexpr int kPointsBetweenClockReads = 8;
+  if (!changed && ++pointsSinceClockRead_ < kPointsBetweenClockReads) return;
+  pointsSinceClockRead_ = 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!changed && now - lastPump_ < kMostBetweenPumps) return;
+  lastPump_ = now;
+  QCoreApplication::processEvents();
 }
 
 void frmMain::Failed(const RunFailure& failure) { failure_ = failure; }

@@ -3,6 +3,8 @@
 // finds and what the conversion run reports.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -40,7 +42,7 @@ struct FileDialogRequest {
 
 enum class MessageIcon { Error, Information };
 
-class frmMain final : public QWidget, private RunObserver {
+class frmMain final : public QWidget, public RunObserver {
   Q_OBJECT
 
  public:
@@ -70,6 +72,13 @@ class frmMain final : public QWidget, private RunObserver {
 
   const DictionaryDatabase& database() const { return db_; }
   ConversionRun& run() { return run_; }
+
+  // RunObserver: a run as this window shows it. Its own run reports here,
+  // and so may another (a benchmark's, timing the window at each point).
+  void Started(DicType direction) override;
+  void Progress(RunPhase phase, std::int64_t percent) override;
+  void Failed(const RunFailure& failure) override;
+  void Finished(const RunEnd& end) override;
   // The help file that imgHelp opens: beside the executable, else in the
   // installed data folder; the one beside the executable when neither exists.
   static QString HelpFilePath();
@@ -125,11 +134,6 @@ class frmMain final : public QWidget, private RunObserver {
   void lblOrigin_Click();
   void SetOriginUnderline(bool underline);
 
-  // RunObserver: a run as this window shows it.
-  void Started(DicType direction) override;
-  void Progress(RunPhase phase, std::int64_t percent) override;
-  void Failed(const RunFailure& failure) override;
-  void Finished(const RunEnd& end) override;
   void SetFramesEnabled(bool enabled);
   void SetWindowCaption(const Text& caption);
   void SetApplicationWaitPointer(bool wait);
@@ -155,6 +159,13 @@ class frmMain final : public QWidget, private RunObserver {
   QPointer<QWidget> keptFocus_;  // while its control is disabled
   bool applicationWaitPointer_ = false;
   bool running_ = false;  // from a run's start until the window is idle again
+  // The caption of the last progress point (percent -1: none yet in this
+  // run), when the events were last let through, and the points since the
+  // clock was last read.
+  RunPhase shownPhase_ = RunPhase::Indexing;
+  std::int64_t shownPercent_ = -1;
+  std::chrono::steady_clock::time_point lastPump_;
+  int pointsSinceClockRead_ = 0;
   std::optional<RunFailure> failure_;  // shown once the window is idle
   bool originPlaced_ = false;
 };

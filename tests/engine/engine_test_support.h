@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,20 @@ inline DictionaryDatabase MakeDatabase(const std::vector<RecordSpec>& records) {
   db.header.recordCount = static_cast<std::int32_t>(records.size());
   db.SetRecords(std::move(bytes));
   return db;
+}
+
+// Random pieces one after another, as many as fit within a random length
+// of at most width bytes.
+inline std::vector<std::uint8_t> RandomField(std::mt19937& random, const std::vector<std::vector<std::uint8_t>>& pieces,
+                                             std::size_t width) {
+  std::vector<std::uint8_t> bytes;
+  const std::size_t length = random() % (width + 1);
+  while (bytes.size() < length) {
+    const auto& piece = pieces[random() % pieces.size()];
+    if (bytes.size() + piece.size() > width) break;
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  return bytes;
 }
 
 // A folder of its own for each test, removed afterwards.

@@ -130,14 +130,41 @@ TEST(JapaneseIndex, PagesAreOrderedOnTheirOwn) {
   EXPECT_EQ(Walk(index), (Entries{{u"いぬ", 0}}));
 }
 
+// Split and given their sort keys on other threads: headwords equal but for
+// case keep the order they were added in, within each page, also where a
+// page ends in the middle of a record.
+TEST(JapaneseIndex, EqualKeysKeepTheirOrderAcrossChunksAndPages) {
+  std::vector<RecordSpec> records{Record(u"หมา", u"a")};
+  records.resize(9000, Record(u"หมา", u"b,A,a,B"));
+  const auto db = MakeDatabase(records);
+  Entries added;
+  for (std::int32_t r = 0; r < db.size(); ++r)
+    for (const Text& h : r == 0 ? std::vector<Text>{u"a"} : std::vector<Text>{u"b", u"A", u"a", u"B"})
+      added.emplace_back(h, r);
+  Entries expected;
+  for (std::size_t first = 0; first < added.size(); first += JapaneseIndex::kPageCapacity) {
+    const std::size_t last = std::min(added.size(), first + JapaneseIndex::kPageCapacity);
+    for (const char16_t letter : {u'a', u'b'}) {
+      for (std::size_t k = first; k < last; ++k)
+        if ((added[k].first[0] | 0x20) == letter) expected.push_back(added[k]);
+    }
+  }
+  const Entries walk = Build(records);
+  ASSERT_EQ(walk.size(), expected.size());
+  EXPECT_TRUE(walk == expected);
+}
+
+// Also when the records are split ahead on other threads (the larger one).
 TEST(JapaneseIndex, StoppedBuildIsDiscardedByTheNext) {
-  const auto db = MakeDatabase(std::vector<RecordSpec>(250, Record(u"หมา", u"あ,い")));
-  JapaneseIndex index;
-  EXPECT_EQ(index.BuildJapaneseIndex(db, 249, [](std::int32_t i) { return i == 200; }),
-            JapaneseIndex::BuildResult::Cancelled);
-  EXPECT_EQ(index.EntryCount(), 400u);
-  ASSERT_EQ(index.BuildJapaneseIndex(db, 0, nullptr), JapaneseIndex::BuildResult::Completed);
-  EXPECT_EQ(Walk(index), (Entries{{u"あ", 0}, {u"い", 0}}));
+  for (const auto& [count, stop] : {std::pair{250, 200}, std::pair{10000, 7000}}) {
+    const auto db = MakeDatabase(std::vector<RecordSpec>(static_cast<std::size_t>(count), Record(u"หมา", u"あ,い")));
+    JapaneseIndex index;
+    EXPECT_EQ(index.BuildJapaneseIndex(db, count - 1, [stop = stop](std::int32_t i) { return i == stop; }),
+              JapaneseIndex::BuildResult::Cancelled);
+    EXPECT_EQ(index.EntryCount(), 2u * static_cast<std::size_t>(stop));
+    ASSERT_EQ(index.BuildJapaneseIndex(db, 0, nullptr), JapaneseIndex::BuildResult::Completed);
+    EXPECT_EQ(Walk(index), (Entries{{u"あ", 0}, {u"い", 0}}));
+  }
 }
 
 TEST(JapaneseIndex, EmptyIndexHasPageZero) {

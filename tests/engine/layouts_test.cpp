@@ -592,16 +592,7 @@ TEST(Layouts, GeneratedFieldsMatchTheTextChain) {
       {0xB6},        // half-width ka
   };
   std::mt19937 random(5);
-  auto field = [&](std::size_t width) {
-    std::vector<std::uint8_t> bytes;
-    const std::size_t length = random() % (width + 1);
-    while (bytes.size() < length) {
-      const auto& piece = pieces[random() % pieces.size()];
-      if (bytes.size() + piece.size() > width) break;
-      bytes.insert(bytes.end(), piece.begin(), piece.end());
-    }
-    return bytes;
-  };
+  auto field = [&](std::size_t width) { return RandomField(random, pieces, width); };
   std::vector<RecordSpec> records;
   std::u8string expected;
   for (int i = 0; i < 600; ++i) {

@@ -234,6 +234,56 @@ TEST(StarDict, RefusesWordsReadersCannotHold) {
   EXPECT_THROW(b.Prepare(), std::invalid_argument);
 }
 
+// Pieces made again from their tags give the files that kept pieces give,
+// also where a piece spans two chunks; a maker's piece of another length
+// and a mix of kept and made pieces are refused.
+TEST(StarDict, MadePiecesWriteWhatKeptPiecesWrite) {
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"食べる", "<p>กิน</p>"}, {"犬", "<p>หมา</p>"}, {"たべる", "<p>กิน (ภาษาพูด)</p>"}, {"食べる", "<p>รับประทาน</p>"}};
+  const auto maker = [&](std::size_t shortBy) {
+    return [&entries, shortBy] {
+      return StarDictBuilder::PieceMaker([&entries, shortBy](std::uint64_t tag, std::string& out) {
+        const std::string& piece = entries[tag].second;
+        out += piece.substr(0, piece.size() - shortBy);
+      });
+    };
+  };
+  StarDictBuilder kept, made;
+  made.SetPieceMakers(maker(0));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    kept.Add(entries[i].first, entries[i].second);
+    made.AddMade(entries[i].first, i, static_cast<std::uint32_t>(entries[i].second.size()));
+  }
+  kept.AddSynonym("いぬ", "犬");
+  made.AddSynonym("いぬ", "犬");
+  ASSERT_TRUE(kept.Prepare({.threads = 2, .chunkLength = 7}));
+  ASSERT_TRUE(made.Prepare({.threads = 2, .chunkLength = 7}));
+  const Files k = WriteAll(kept, {}), m = WriteAll(made, {});
+  EXPECT_EQ(m.dict, k.dict);
+  EXPECT_EQ(m.dict.substr(m.idx.back().offset, m.idx.back().size), "<p>กิน</p><p>รับประทาน</p>");
+  EXPECT_EQ(m.ifo, k.ifo);
+  EXPECT_EQ(m.idxSize, k.idxSize);
+
+  StarDictBuilder wrong;
+  wrong.SetPieceMakers(maker(1));
+  wrong.AddMade(entries[0].first, 0, static_cast<std::uint32_t>(entries[0].second.size()));
+  EXPECT_THROW(wrong.Add("犬", "<p>หมา</p>"), std::logic_error);
+  EXPECT_THROW(wrong.Prepare(), std::logic_error);
+  StarDictBuilder mixed;
+  mixed.Add("犬", "<p>หมา</p>");
+  EXPECT_THROW(mixed.SetPieceMakers(maker(0)), std::logic_error);
+  EXPECT_THROW(mixed.AddMade("猫", 0, 3), std::logic_error);
+}
+
+// A stopped Prepare has let the entries go: a second one would write an
+// empty dictionary, so it is refused.
+TEST(StarDict, StoppedPrepareCannotBeRepeated) {
+  StarDictBuilder b;
+  b.Add("หมา", "<p>犬</p>");
+  EXPECT_FALSE(b.Prepare({.chunkLength = 7}, [](std::uint64_t, std::uint64_t) { return false; }));
+  EXPECT_THROW(b.Prepare(), std::logic_error);
+}
+
 TEST(StarDict, EmptyDictionaryIsStillWellFormed) {
   StarDictBuilder b;
   ASSERT_TRUE(b.Prepare());

@@ -1559,6 +1559,26 @@ class WindowTest : public QObject {
     QCOMPARE(w_->txtFileName[0]->text(), bigDb_);
   }
 
+  // Points that keep one caption, as a long run's do for a while, still let
+  // the events through once a moment has passed: an Abort click does not
+  // wait for the next percent.
+  void eventsReachTheWindowBetweenCaptions() {
+    RunObserver& shown = *w_;
+    shown.Started(DicType::ThaiToJapanese);
+    shown.Progress(RunPhase::WritingThaiJapanese, 5);
+    bool delivered = false;
+    QTimer::singleShot(0, w_.get(), [&delivered] { delivered = true; });
+    QTest::qSleep(20);
+    for (int i = 0; i < 16 && !delivered; ++i) shown.Progress(RunPhase::WritingThaiJapanese, 5);
+    QVERIFY(delivered);
+    QCOMPARE(w_->windowTitle(), kConvertingPrefix + "5%");
+    RunEnd end;
+    end.outcome = RunOutcome::Cancelled;
+    shown.Finished(end);
+    QVERIFY(shown_.empty());
+    ExpectIdle();
+  }
+
   void fileSystemFailure() {
     SetInput(smallDb_);
     const QString output = Path("no such folder/out.txt");

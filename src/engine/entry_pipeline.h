@@ -1,0 +1,60 @@
+// The entries of a run in one of the four text layouts, made ahead of the
+// run's loop on threads of their own, a chunk at a time, and handed to the
+// run's writer in order. The bytes are those EntryLayouts writes, since the
+// threads write them with it; where a flush falls changes no byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/conversion_options.h"
+#include "engine/japanese_index.h"
+#include "engine/ordered_chunks.h"
+#include "engine/output_sink.h"
+#include "output/output_writer.h"
+
+namespace ranvelt {
+
+class EntryPipeline {
+ public:
+  // More threads than this gained nothing: the run's thread writing the
+  // bytes is then the bound.
+  static constexpr std::size_t kMostThreads = 8;
+  struct Settings {
+    std::size_t entriesPerChunk = 2048;
+    unsigned threads = 0;  // 0: no pipeline is worth it
+  };
+  // What pays for count entries on this machine.
+  static Settings SettingsFor(std::size_t count);
+
+  // Starts the threads at once. The database and the index must outlive
+  // the pipeline and stay as they are.
+  EntryPipeline(const ConversionOptions& options, const PlannedEntries& entries, Settings settings);
+  ~EntryPipeline();
+  EntryPipeline(const EntryPipeline&) = delete;
+  EntryPipeline& operator=(const EntryPipeline&) = delete;
+
+  // Appends the bytes of the next entry to w. Throws what making its chunk
+  // threw (std::bad_alloc).
+  void AppendNext(OutputWriter& w);
+
+ private:
+  struct Chunk {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> ends;  // of each entry in bytes
+  };
+  struct Maker;
+
+  void Make(Maker& maker, std::size_t index, Chunk& chunk) const;
+
+  PlannedEntries entries_;
+  std::size_t perChunk_;
+  std::vector<std::unique_ptr<Maker>> makers_;  // 0: the run's thread
+  OrderedChunks<Chunk> chunks_;
+  Chunk* current_ = nullptr;
+  std::size_t entry_ = 0;  // the next entry of current_
+};
+
+}  // namespace ranvelt
