@@ -49,14 +49,13 @@ EntryPipeline::~EntryPipeline() = default;
 
 void EntryPipeline::Make(Maker& maker, std::size_t index, Chunk& chunk) const {
   chunk.bytes.clear();
-  chunk.ends.clear();
   const std::size_t first = index * perChunk_;
   const std::size_t last = std::min(first + perChunk_, entries_.count);
+  chunk.entries = last - first;
   OutputWriter& w = maker.writer;
   w.ResetWriter();
   maker.file.bytes = &chunk.bytes;
   w.AttachFile(&maker.file);
-  const auto made = [&] { chunk.ends.push_back(static_cast<std::uint32_t>(w.nextPosition() - 1 + w.fillCount())); };
   if (entries_.index) {
     if (entries_.tails) {
       // The walk first, on its own: interleaved with the writing it cost
@@ -67,33 +66,31 @@ void EntryPipeline::Make(Maker& maker, std::size_t index, Chunk& chunk) const {
       for (const IndexEntry& e : walked) {
         maker.layouts.WriteJapaneseThaiHead(w, e.headword);
         w.AppendBytes(entries_.tails->Tail(e.recordIndex));
-        made();
       }
     } else {
       entries_.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
         maker.layouts.WriteJapaneseThaiEntry(w, e.headword, entries_.db->record(e.recordIndex));
-        made();
       });
     }
   } else {
     for (std::size_t k = first; k < last; ++k) {
       maker.layouts.WriteThaiJapaneseEntry(w, entries_.db->record(static_cast<std::int32_t>(k)));
-      made();
     }
   }
+  const auto length = static_cast<std::size_t>(w.nextPosition() - 1 + w.fillCount());
   w.FlushBuffer();
   w.AttachFile(nullptr);
-  chunk.bytes.resize(chunk.ends.empty() ? 0 : chunk.ends.back());
+  chunk.bytes.resize(length);
 }
 
 void EntryPipeline::AppendNext(OutputWriter& w) {
-  if (!current_ || entry_ == current_->ends.size()) {
+  if (!current_ || entry_ == current_->entries) {
     current_ = &chunks_.Take();
     entry_ = 0;
   }
   // A chunk's bytes go out at once with its last entry: one copy in place
   // of one per entry, and where the run stops changes nothing it keeps.
-  if (++entry_ == current_->ends.size()) w.AppendBytes(current_->bytes);
+  if (++entry_ == current_->entries) w.AppendBytes(current_->bytes);
 }
 
 }  // namespace ranvelt

@@ -43,7 +43,7 @@ class EntryPipeline {
  private:
   struct Chunk {
     std::vector<std::uint8_t> bytes;
-    std::vector<std::uint32_t> ends;  // of each entry in bytes
+    std::size_t entries = 0;
   };
   struct Maker;
 
