@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t kFewestRecords = 4096;
 constexpr std::size_t kMostRecords = 65536;
 constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kRoomPerTail = 512;
 
 std::size_t PartsFor(std::size_t records) {
   return std::max<std::size_t>(1, ChunkThreadsFor(records / 1024, kMostParts));
@@ -58,6 +59,9 @@ void RecordTails::Make(std::size_t p) {
     file.bytes = &part.bytes;
     w.AttachFile(&file);
     part.ends.reserve(last - first);
+    // Room for more than most tails take, so that the bytes are never moved
+    // as they grow: pages not written to cost nothing.
+    part.bytes.reserve((last - first) * kRoomPerTail);
     for (std::size_t k = first; k < last; ++k) {
       if (k % 256 == 0 && stopping_) return;
       layouts.WriteJapaneseThaiTail(w, db_.record(static_cast<std::int32_t>(k)));
