@@ -26,7 +26,8 @@ class EntryPipeline {
     std::size_t entriesPerChunk = 2048;
     unsigned threads = 0;  // 0: no pipeline is worth it
   };
-  // What pays for count entries on this machine.
+  // What pays for count entries on this machine: threads as for chunks of
+  // 2,048, and for a run of a few rounds smaller chunks.
   static Settings SettingsFor(std::size_t count);
 
   // Starts the threads at once. The database and the index must outlive

@@ -133,6 +133,25 @@ TEST(EntryPipeline, ChunksAcrossIndexPages) {
   EXPECT_TRUE(Piped(o, db, &index, {1000, 3}) == OneByOne(o, db, &index));
 }
 
+// A small run is cut into several chunks a thread, so that the threads end
+// together; a large one keeps the chunk size tuned for it.
+TEST(EntryPipeline, SettingsCutSmallRunsFiner) {
+  for (std::size_t count : {std::size_t{6144}, std::size_t{28514}, std::size_t{1000000}}) {
+    const EntryPipeline::Settings s = EntryPipeline::SettingsFor(count);
+    if (s.threads == 0) continue;
+    SCOPED_TRACE(::testing::Message() << count << " chunk " << s.entriesPerChunk << " threads " << s.threads);
+    EXPECT_GE(s.entriesPerChunk, 512u);
+    EXPECT_LE(s.entriesPerChunk, 2048u);
+    const std::size_t chunks = (count + s.entriesPerChunk - 1) / s.entriesPerChunk;
+    if (s.entriesPerChunk > 512) {
+      EXPECT_GE(chunks, 4 * s.threads - 1);
+    }
+    if (count >= 1000000) {
+      EXPECT_EQ(s.entriesPerChunk, 2048u);
+    }
+  }
+}
+
 // A run that stops early leaves the chunks unused; the threads end.
 TEST(EntryPipeline, StoppedBeforeTheLastEntry) {
   const DictionaryDatabase db = GeneratedDatabase(3000, 3);
