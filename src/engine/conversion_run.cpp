@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
+#include "engine/record_tails.h"
 
 namespace ranvelt {
 namespace {
@@ -130,11 +131,12 @@ bool ConversionRun::ProgressPoint(RunPhase phase, std::int32_t itemIndex) {
 }
 
 bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options, OutputSink& sink,
+                                 RecordTails* tails,
                                  std::int64_t& count) {
   count = static_cast<std::int64_t>(lastIndex_) + 1;
   if (!IsKnownFormat(options.format) && !IsUtf8OnlyFormat(options.format)) return true;
   if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
-    sink.Plan({&db, &index_, static_cast<std::size_t>(count)});
+    sink.Plan({&db, &index_, static_cast<std::size_t>(count), tails});
     index_.ResetWalk();
     for (std::int32_t k = 0; k <= lastIndex_; ++k) {
       if (k % 100 == 0 && ProgressPoint(RunPhase::WritingJapaneseThai, k)) return false;
@@ -249,8 +251,13 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     observer_.Failed(failure);
     return Outcome::Failed;
   };
+  // Declared before the sink, which may read them until it is destroyed.
+  std::unique_ptr<RecordTails> tails;
   try {
     if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
+      // Beside the index: what each record's entries share after the headword.
+      if (IsKnownFormat(options.format) && RecordTails::WorthMaking(static_cast<std::size_t>(db.size())))
+        tails = std::make_unique<RecordTails>(options, db);
       const auto built = index_.BuildJapaneseIndex(
           db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); });
       // No output has been begun: whatever lies at the output path stays.
@@ -266,7 +273,7 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     sink->Begin(outputs.front()->file());
 
     std::int64_t count = 0;
-    if (!WriteEntries(db, options, *sink, count)) {
+    if (!WriteEntries(db, options, *sink, tails.get(), count)) {
       // The bytes not yet written are dropped with the temporary files;
       // the files at the output path stay as they were.
       step = FailedStep::RemoveAfterCancel;

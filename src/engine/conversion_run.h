@@ -81,9 +81,9 @@ class ConversionRun {
   // One progress point; true when the run is to stop.
   bool ProgressPoint(RunPhase phase, std::int32_t itemIndex);
   // The entry loop of the direction; false when a progress point said stop.
-  // count: the entries given to the sink.
+  // count: the entries given to the sink; tails: those being made, or null.
   bool WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options, OutputSink& sink,
-                    std::int64_t& count);
+                    RecordTails* tails, std::int64_t& count);
 
   RunObserver& observer_;
   FileSystem& fs_;

@@ -3,26 +3,10 @@
 #include <algorithm>
 
 #include "engine/layouts.h"
-#include "platform/file.h"
+#include "engine/bytes_file.h"
+#include "engine/record_tails.h"
 
 namespace ranvelt {
-namespace {
-
-// The file of a maker's writer: the chunk's bytes. A flush lands where the
-// bytes so far end, so what it writes past them is cut by the next one.
-class ChunkFile final : public OutputFile {
- public:
-  std::vector<std::uint8_t>* bytes = nullptr;
-  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    bytes->resize(static_cast<std::size_t>(offset));
-    bytes->insert(bytes->end(), data.begin(), data.end());
-  }
-  void Truncate(std::uint64_t length) override { bytes->resize(static_cast<std::size_t>(length)); }
-  void Close() override {}
-};
-
-}  // namespace
-
 struct EntryPipeline::Maker {
   explicit Maker(const ConversionOptions& options) : layouts(options) {
     writer.encoding = options.encoding;
@@ -30,7 +14,8 @@ struct EntryPipeline::Maker {
   }
   EntryLayouts layouts;
   OutputWriter writer;
-  ChunkFile file;
+  BytesFile file;
+  std::vector<IndexEntry> walked;  // of the chunk being made
 };
 
 EntryPipeline::Settings EntryPipeline::SettingsFor(std::size_t count) {
@@ -48,8 +33,18 @@ EntryPipeline::Settings EntryPipeline::SettingsFor(std::size_t count) {
   return s;
 }
 
+namespace {
+
+// The entries, their tails made.
+const PlannedEntries& Ready(const PlannedEntries& entries) {
+  if (entries.tails) entries.tails->Wait();
+  return entries;
+}
+
+}  // namespace
+
 EntryPipeline::EntryPipeline(const ConversionOptions& options, const PlannedEntries& entries, Settings settings)
-    : entries_(entries),
+    : entries_(Ready(entries)),
       perChunk_(std::max<std::size_t>(1, settings.entriesPerChunk)),
       makers_([&] {
         std::vector<std::unique_ptr<Maker>> makers;
@@ -63,38 +58,48 @@ EntryPipeline::~EntryPipeline() = default;
 
 void EntryPipeline::Make(Maker& maker, std::size_t index, Chunk& chunk) const {
   chunk.bytes.clear();
-  chunk.ends.clear();
   const std::size_t first = index * perChunk_;
   const std::size_t last = std::min(first + perChunk_, entries_.count);
+  chunk.entries = last - first;
   OutputWriter& w = maker.writer;
   w.ResetWriter();
   maker.file.bytes = &chunk.bytes;
   w.AttachFile(&maker.file);
-  const auto made = [&] { chunk.ends.push_back(static_cast<std::uint32_t>(w.nextPosition() - 1 + w.fillCount())); };
   if (entries_.index) {
-    entries_.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
-      maker.layouts.WriteJapaneseThaiEntry(w, e.headword, entries_.db->record(e.recordIndex));
-      made();
-    });
+    if (entries_.tails) {
+      // The walk first, on its own: interleaved with the writing it cost
+      // twice as much.
+      std::vector<IndexEntry>& walked = maker.walked;
+      walked.clear();
+      entries_.index->ForEachEntry(first, last, [&](const IndexEntry& e) { walked.push_back(e); });
+      for (const IndexEntry& e : walked) {
+        maker.layouts.WriteJapaneseThaiHead(w, e.headword);
+        w.AppendBytes(entries_.tails->Tail(e.recordIndex));
+      }
+    } else {
+      entries_.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
+        maker.layouts.WriteJapaneseThaiEntry(w, e.headword, entries_.db->record(e.recordIndex));
+      });
+    }
   } else {
     for (std::size_t k = first; k < last; ++k) {
       maker.layouts.WriteThaiJapaneseEntry(w, entries_.db->record(static_cast<std::int32_t>(k)));
-      made();
     }
   }
+  const auto length = static_cast<std::size_t>(w.nextPosition() - 1 + w.fillCount());
   w.FlushBuffer();
   w.AttachFile(nullptr);
-  chunk.bytes.resize(chunk.ends.empty() ? 0 : chunk.ends.back());
+  chunk.bytes.resize(length);
 }
 
 void EntryPipeline::AppendNext(OutputWriter& w) {
-  if (!current_ || entry_ == current_->ends.size()) {
+  if (!current_ || entry_ == current_->entries) {
     current_ = &chunks_.Take();
     entry_ = 0;
   }
-  const std::uint32_t start = entry_ == 0 ? 0 : current_->ends[entry_ - 1];
-  const std::uint32_t end = current_->ends[entry_++];
-  w.AppendBytes(std::span<const std::uint8_t>(current_->bytes.data() + start, end - start));
+  // A chunk's bytes go out at once with its last entry: one copy in place
+  // of one per entry, and where the run stops changes nothing it keeps.
+  if (++entry_ == current_->entries) w.AppendBytes(current_->bytes);
 }
 
 }  // namespace ranvelt

@@ -37,14 +37,14 @@ class EntryPipeline {
   EntryPipeline(const EntryPipeline&) = delete;
   EntryPipeline& operator=(const EntryPipeline&) = delete;
 
-  // Appends the bytes of the next entry to w. Throws what making its chunk
-  // threw (std::bad_alloc).
+  // Takes the next entry: its bytes reach w with the last entry of its
+  // chunk. Throws what making its chunk threw (std::bad_alloc).
   void AppendNext(OutputWriter& w);
 
  private:
   struct Chunk {
     std::vector<std::uint8_t> bytes;
-    std::vector<std::uint32_t> ends;  // of each entry in bytes
+    std::size_t entries = 0;
   };
   struct Maker;
 
@@ -55,7 +55,7 @@ class EntryPipeline {
   std::vector<std::unique_ptr<Maker>> makers_;  // 0: the run's thread
   OrderedChunks<Chunk> chunks_;
   Chunk* current_ = nullptr;
-  std::size_t entry_ = 0;  // the next entry of current_
+  std::size_t entry_ = 0;  // entries of current_ taken
 };
 
 }  // namespace ranvelt

@@ -326,6 +326,30 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
 }
 
 void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, const DictionaryRecord& record) {
+  WriteJapaneseThaiHead(w, headword);
+  WriteJapaneseThaiTail(w, record);
+}
+
+void EntryLayouts::WriteJapaneseThaiHead(OutputWriter& w, TextView headword) {
+  switch (options_.format) {
+    case OutputFormat::PdicText:
+      WriteUnicodeText(w, headword);
+      break;
+    case OutputFormat::Csv:
+    case OutputFormat::Tsv:
+      WriteColumn(w, headword, true);
+      break;
+    case OutputFormat::Sql:
+      WriteAsciiText(w, kSqlStatementHead);
+      WriteSqlValue(w, kQuote, headword, true);
+      break;
+    case OutputFormat::StarDict:
+    case OutputFormat::Sqlite:
+      break;  // sinks of their own
+  }
+}
+
+void EntryLayouts::WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord& record) {
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;
   const bool names = japaneseNamesJapaneseThai_;
@@ -334,7 +358,6 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
 
   switch (options_.format) {
     case OutputFormat::PdicText:
-      WriteUnicodeText(w, headword);
       WriteAsciiText(w, kCrLf);
       if (pos) WritePdicPartOfSpeech(w, *pos, names);
       WriteThaiField(w, record.Thai());
@@ -343,18 +366,13 @@ void EntryLayouts::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, co
       break;
 
     case OutputFormat::Csv:
-    case OutputFormat::Tsv: {
-      const TextView separator(&separator_, 1);
-      WriteColumn(w, headword, true);
-      WriteAsciiText(w, separator);
+    case OutputFormat::Tsv:
+      WriteAsciiText(w, TextView(&separator_, 1));
       WriteThaiField(w, record.Thai());
       WriteCsvTail(w, english, pos, names);
       break;
-    }
 
     case OutputFormat::Sql:
-      WriteAsciiText(w, kSqlStatementHead);
-      WriteSqlValue(w, kQuote, headword, true);
       WriteAsciiText(w, kCommaQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);

@@ -87,6 +87,10 @@ class EntryLayouts {
   // One Japanese-to-Thai entry: the headword as the index holds it and the
   // record it came from.
   void WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, const DictionaryRecord& record);
+  // The two parts of that entry: what depends on the headword, then what
+  // depends only on the record, which may thus be made once per record.
+  void WriteJapaneseThaiHead(OutputWriter& w, TextView headword);
+  void WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord& record);
 
  private:
   using PartOfSpeech = RecordTexts::PartOfSpeech;

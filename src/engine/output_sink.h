@@ -20,6 +20,7 @@
 namespace ranvelt {
 
 class JapaneseIndex;
+class RecordTails;
 
 // The entries a run adds, in the order it adds them: entry k is record k,
 // or with an index entry k of its walk.
@@ -27,6 +28,9 @@ struct PlannedEntries {
   const DictionaryDatabase* db = nullptr;
   const JapaneseIndex* index = nullptr;
   std::size_t count = 0;
+  // With an index of a text layout, maybe: the tails of its records, being
+  // made for the run's options.
+  RecordTails* tails = nullptr;
 };
 
 // A sink that cannot build its output: the database engine refused, the

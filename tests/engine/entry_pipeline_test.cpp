@@ -8,6 +8,7 @@
 
 #include "engine/conversion_run.h"
 #include "engine/layouts.h"
+#include "engine/record_tails.h"
 #include "output/encoders.h"
 #include "output/fake_output_file.h"
 #include "engine_test_support.h"
@@ -63,10 +64,11 @@ std::vector<std::uint8_t> OneByOne(const ConversionOptions& o, const DictionaryD
   });
 }
 
+// tails: the records' tails made once each, for an index.
 std::vector<std::uint8_t> Piped(const ConversionOptions& o, const DictionaryDatabase& db, const JapaneseIndex* index,
-                                EntryPipeline::Settings settings) {
+                                EntryPipeline::Settings settings, RecordTails* tails = nullptr) {
   const std::size_t count = index ? index->EntryCount() : static_cast<std::size_t>(db.size());
-  EntryPipeline pipeline(o, {&db, index, count}, settings);
+  EntryPipeline pipeline(o, {&db, index, count, tails}, settings);
   return Produce(o.encoding, o.format, [&](OutputWriter& w) {
     for (std::size_t k = 0; k < count; ++k) pipeline.AppendNext(w);
   });
@@ -102,6 +104,10 @@ TEST(EntryPipeline, EveryFormatEncodingAndOptionSetAsTheLayoutsWriteThem) {
                                               << set.english << set.pos << set.names << set.namesEnabled << " chunk "
                                               << s.entriesPerChunk << " threads " << s.threads);
             EXPECT_TRUE(Piped(o, db, walked, s) == expected);
+            if (walked) {
+              RecordTails tails(o, db, s.threads + 1);
+              EXPECT_TRUE(Piped(o, db, walked, s, &tails) == expected) << "with tails";
+            }
           }
         }
       }
@@ -196,6 +202,14 @@ TEST(EntryPipeline, RunOfManyRecords) {
     EXPECT_EQ(stopped.RunConversion(db, o, u"THAIDIC.dbf", PathText(dir / "stopped.sql")),
               ConversionRun::Outcome::Cancelled);
     EXPECT_FALSE(std::filesystem::exists(dir / "stopped.sql"));
+
+    // Stopped while indexing: what is made beside the index is given up.
+    RecordingObserver early;
+    ConversionRun stoppedEarly(early);
+    early.onPoint = [&] { stoppedEarly.cancelRequested = true; };
+    EXPECT_EQ(stoppedEarly.RunConversion(db, o, u"THAIDIC.dbf", PathText(dir / "early.sql")),
+              ConversionRun::Outcome::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(dir / "early.sql"));
   }
 }
 
