@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "engine/ordered_chunks.h"
 #include "output/parallel.h"
@@ -60,7 +59,7 @@ template <class T, class Less>
 void SortInParts(std::vector<T>& items, Less less) {
   constexpr std::size_t kMostParts = 4;
   constexpr std::size_t kLeastPerPart = 8192;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = ThreadCount(0);
   const std::size_t parts = std::min({kMostParts, cores / 2, items.size() / kLeastPerPart});
   if (parts < 2) {
     std::sort(items.begin(), items.end(), less);

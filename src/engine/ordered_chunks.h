@@ -14,12 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "output/parallel.h"
+
 namespace ranvelt {
 
 // How many threads of their own pay for count chunks: none for a few.
 inline unsigned ChunkThreadsFor(std::size_t count, std::size_t most) {
   if (count < 3) return 0;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = ThreadCount(0);
   return static_cast<unsigned>(std::min({cores - 1, most, count - 1}));
 }
 
