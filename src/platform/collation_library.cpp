@@ -27,7 +27,9 @@ CollationFunctions LoadCollationFunctions(const std::string& fileName) {
 }
 
 const CollationFunctions& CollationLibrary() {
-  static const CollationFunctions functions = LoadCollationFunctions(kCollationLibraryFile);
+  // Never closed: worker threads and the library's own exit handlers may
+  // still call into it while the process ends.
+  static const CollationFunctions& functions = *new CollationFunctions(LoadCollationFunctions(kCollationLibraryFile));
   return functions;
 }
 

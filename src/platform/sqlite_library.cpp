@@ -34,7 +34,9 @@ SqliteFunctions LoadSqliteFunctions(const std::string& fileName) {
 }
 
 const SqliteFunctions& SqliteLibrary() {
-  static const SqliteFunctions functions = LoadSqliteFunctions(kSqliteLibraryFile);
+  // Never closed: worker threads and the library's own exit handlers may
+  // still call into it while the process ends.
+  static const SqliteFunctions& functions = *new SqliteFunctions(LoadSqliteFunctions(kSqliteLibraryFile));
   return functions;
 }
 

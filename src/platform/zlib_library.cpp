@@ -27,7 +27,9 @@ ZlibFunctions LoadZlibFunctions(const std::string& fileName) {
 }
 
 const ZlibFunctions& ZlibLibrary() {
-  static const ZlibFunctions functions = LoadZlibFunctions(kZlibLibraryFile);
+  // Never closed: worker threads and the library's own exit handlers may
+  // still call into it while the process ends.
+  static const ZlibFunctions& functions = *new ZlibFunctions(LoadZlibFunctions(kZlibLibraryFile));
   return functions;
 }
 
