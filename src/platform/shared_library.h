@@ -68,6 +68,30 @@ inline SharedLibrary OpenOnDemand(const std::string& fileName) {
   return {};
 }
 
+// A table of a library's functions: its member library opened from the
+// file, then fill(table) looks the functions up in it. Throws
+// LibraryUnavailable, naming the library as `library`.
+template <class Table, class Fill>
+Table LoadFunctionTable(const std::string& fileName, const std::string& library, Fill fill) {
+  try {
+    Table table;
+    table.library = OpenOnDemand(fileName);
+    fill(table);
+    return table;
+  } catch (const SharedLibraryError& e) {
+    throw LibraryUnavailable(library, e);
+  }
+}
+
+// Load(fileName) once for the process; a failed load is tried again at the
+// next call. Never closed: worker threads and the library's own exit
+// handlers may still call into it while the process ends.
+template <class Table, Table (*Load)(const std::string&)>
+const Table& LoadedOnce(const char* fileName) {
+  static const Table& table = *new Table(Load(fileName));
+  return table;
+}
+
 }  // namespace ranvelt
 
 // The name a function is linked under, after its header's renaming macros

@@ -9,28 +9,17 @@ namespace ranvelt {
 const char* const kZlibLibraryFile = RANVELT_ZLIB_LIBRARY_FILE;
 
 ZlibFunctions LoadZlibFunctions(const std::string& fileName) {
-  try {
-    ZlibFunctions f;
-    f.library = OpenOnDemand(fileName);
-    const SharedLibrary& l = f.library;
-    f.deflateInit2_ = RANVELT_LIBRARY_FUNCTION(l, deflateInit2_);
-    f.deflate = RANVELT_LIBRARY_FUNCTION(l, deflate);
-    f.deflateBound = RANVELT_LIBRARY_FUNCTION(l, deflateBound);
-    f.deflateReset = RANVELT_LIBRARY_FUNCTION(l, deflateReset);
-    f.deflateEnd = RANVELT_LIBRARY_FUNCTION(l, deflateEnd);
-    f.crc32_z = RANVELT_LIBRARY_FUNCTION(l, crc32_z);
-    f.crc32_combine = RANVELT_LIBRARY_FUNCTION(l, crc32_combine);
-    return f;
-  } catch (const SharedLibraryError& e) {
-    throw LibraryUnavailable("zlib ライブラリ", e);
-  }
+  return LoadFunctionTable<ZlibFunctions>(fileName, "zlib ライブラリ", [](ZlibFunctions& f) {
+    f.deflateInit2_ = RANVELT_LIBRARY_FUNCTION(f.library, deflateInit2_);
+    f.deflate = RANVELT_LIBRARY_FUNCTION(f.library, deflate);
+    f.deflateBound = RANVELT_LIBRARY_FUNCTION(f.library, deflateBound);
+    f.deflateReset = RANVELT_LIBRARY_FUNCTION(f.library, deflateReset);
+    f.deflateEnd = RANVELT_LIBRARY_FUNCTION(f.library, deflateEnd);
+    f.crc32_z = RANVELT_LIBRARY_FUNCTION(f.library, crc32_z);
+    f.crc32_combine = RANVELT_LIBRARY_FUNCTION(f.library, crc32_combine);
+  });
 }
 
-const ZlibFunctions& ZlibLibrary() {
-  // Never closed: worker threads and the library's own exit handlers may
-  // still call into it while the process ends.
-  static const ZlibFunctions& functions = *new ZlibFunctions(LoadZlibFunctions(kZlibLibraryFile));
-  return functions;
-}
+const ZlibFunctions& ZlibLibrary() { return LoadedOnce<ZlibFunctions, &LoadZlibFunctions>(kZlibLibraryFile); }
 
 }  // namespace ranvelt
