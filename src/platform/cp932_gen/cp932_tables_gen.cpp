@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <stdexcept>
 #include <span>
 #include <string>
 
 #include "platform/cp932_gen/cp932_from_icu.h"
+#include "platform/table_gen/generated_file.h"
 
 namespace {
 
@@ -46,18 +45,7 @@ int main(int argc, char** argv) {
     AppendArray<std::uint16_t>(out, "const std::uint16_t Cp932Tables::kCodes[65536]", tables->codes);
     out += "}  // namespace ranvelt\n";
 
-    // A file cut short must not look like a finished one to the build.
-    const std::filesystem::path target(argv[1]);
-    std::filesystem::path partial = target;
-    partial += ".part";
-    std::FILE* f = std::fopen(partial.string().c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot create " + partial.string());
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written) {
-      std::filesystem::remove(partial);
-      throw std::runtime_error("cannot write " + partial.string());
-    }
-    std::filesystem::rename(partial, target);
+    ranvelt::WriteGeneratedFile(argv[1], out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ranvelt-cp932-tables-gen: %s\n", e.what());
     return 1;
