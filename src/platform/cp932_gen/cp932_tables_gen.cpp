@@ -4,7 +4,6 @@
 #include <unicode/uversion.h>
 
 #include <cstdio>
-#include <exception>
 #include <span>
 #include <string>
 
@@ -29,11 +28,7 @@ void AppendArray(std::string& out, const char* declaration, std::span<const T> v
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ranvelt-cp932-tables-gen OUT.cpp\n");
-    return 2;
-  }
-  try {
+  return ranvelt::RunTableGenerator(argc, argv, "ranvelt-cp932-tables-gen", [] {
     const auto tables = ranvelt::DeriveCp932TablesFromIcu();
     std::string out =
         "// Generated at build time by ranvelt-cp932-tables-gen from the windows-31j\n"
@@ -44,11 +39,6 @@ int main(int argc, char** argv) {
     AppendArray<char16_t>(out, "const char16_t Cp932Tables::kPairs[kLeadByteCount * 256]", tables->pairs);
     AppendArray<std::uint16_t>(out, "const std::uint16_t Cp932Tables::kCodes[65536]", tables->codes);
     out += "}  // namespace ranvelt\n";
-
-    ranvelt::WriteGeneratedFile(argv[1], out);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ranvelt-cp932-tables-gen: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return out;
+  });
 }

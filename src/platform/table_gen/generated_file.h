@@ -1,7 +1,9 @@
-// What the build-time table generators share: writing their source file.
+// What the build-time table generators share: their command line and the
+// writing of their source file.
 #pragma once
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,23 @@ inline void WriteGeneratedFile(const std::filesystem::path& target, std::string_
     throw std::runtime_error("cannot write " + partial.string());
   }
   std::filesystem::rename(partial, target);
+}
+
+// The main of a generator `tool OUT.cpp`: writes what source() returns;
+// 1 and a message on stderr when anything fails, 2 for a wrong command line.
+template <typename Source>
+int RunTableGenerator(int argc, char** argv, const char* tool, Source source) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUT.cpp\n", tool);
+    return 2;
+  }
+  try {
+    WriteGeneratedFile(argv[1], source());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", tool, e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace ranvelt

@@ -5,18 +5,13 @@
 #include <unicode/uversion.h>
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "platform/table_gen/generated_file.h"
 #include "text/unicode_gen/unicode_from_icu.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ranvelt-unicode-tables-gen OUT.cpp\n");
-    return 2;
-  }
-  try {
+  return ranvelt::RunTableGenerator(argc, argv, "ranvelt-unicode-tables-gen", [] {
     std::string out =
         "// Generated at build time by ranvelt-unicode-tables-gen from the character\n"
         "// data of ICU " U_ICU_VERSION ". Do not edit.\n"
@@ -41,10 +36,6 @@ int main(int argc, char** argv) {
     }
     out += "\n};\n\nconst std::size_t kColumnRangeCount = sizeof kColumnRanges / sizeof kColumnRanges[0];\n\n";
     out += "}  // namespace ranvelt\n";
-    ranvelt::WriteGeneratedFile(argv[1], out);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ranvelt-unicode-tables-gen: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return out;
+  });
 }
