@@ -1,10 +1,11 @@
 // The hot paths of a conversion, one by one, on generated records: decoding
 // the fields, the writers of each encoding into a writer whose file throws
-// the bytes away, the text functions, the part-of-speech parser, the index of
+// the bytes away, the text functions, UTF-8, the part-of-speech parser, the index of
 // one full page, and whole entries of both directions.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -194,6 +195,30 @@ void BM_TextChainInPlace(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * db.size());
 }
 BENCHMARK(BM_TextChainInPlace);
+
+// UTF-8 to UTF-16 and back on the decoded English (nearly all ASCII) and
+// Japanese fields, as a UTF-8 database or message passes through them.
+void BM_Utf8RoundTrip(benchmark::State& state) {
+  const DictionaryDatabase& db = Database();
+  const auto& [japanese, english] = DecodedTexts();
+  const auto& texts = state.range(0) == 0 ? english : japanese;
+  std::vector<std::string> utf8;
+  std::int64_t bytes = 0;
+  for (const Text& t : texts) {
+    utf8.push_back(ToUtf8(t));
+    bytes += static_cast<std::int64_t>(utf8.back().size());
+  }
+  for (auto _ : state) {
+    for (const std::string& u : utf8) {
+      const Text t = FromUtf8(u);
+      const std::string back = ToUtf8(t);
+      benchmark::DoNotOptimize(back.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * db.size());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_Utf8RoundTrip)->ArgName("japanese")->Arg(0)->Arg(1);
 
 void BM_ParseHinshi(benchmark::State& state) {
   const CleanTexts& texts = Cleaned();

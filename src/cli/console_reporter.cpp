@@ -1,12 +1,10 @@
 #include "cli/console_reporter.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include <algorithm>
 #include <string>
 
 #include "cli/command_line.h"
+#include "text/unicode_tables.h"
 
 namespace ranvelt::cli {
 namespace {
@@ -17,15 +15,14 @@ constexpr int kBarWidth = 24;
 
 std::size_t DisplayWidth(const Text& text) {
   std::size_t width = 0;
-  const auto* s = reinterpret_cast<const UChar*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U16_NEXT(s, i, length, c);
-    const auto category = u_charType(c);
-    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_CONTROL_CHAR) continue;
-    const auto eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-    width += (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) ? 2 : 1;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t c = text[i];
+    // A lone surrogate counts as itself, as a pair counts as its character.
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+    }
+    width += static_cast<std::size_t>(ColumnsOf(c));
   }
   return width;
 }

@@ -1,6 +1,5 @@
 #include "platform/types.h"
 
-#include <unicode/ustring.h>
 
 namespace ranvelt {
 
@@ -21,25 +20,68 @@ Text FormatCount(std::int64_t n) {
 }
 
 Text FromUtf8(std::string_view utf8) {
+  // Never longer than the bytes: each character or substitute takes at
+  // least as many bytes as units.
   Text out(utf8.size(), u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
-                       utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return {};
-  out.resize(static_cast<std::size_t>(length));
+  char16_t* w = out.data();
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  const auto isTrail = [](unsigned b) { return (b & 0xC0) == 0x80; };
+  for (std::size_t i = 0; i < n;) {
+    const unsigned lead = s[i];
+    if (lead < 0x80) {
+      *w++ = static_cast<char16_t>(lead);
+      ++i;
+      continue;
+    }
+    ++i;
+    // A lead that starts no sequence, or a sequence cut short, becomes one
+    // U+FFFD for its longest well-formed beginning (the Unicode practice):
+    // the first byte that cannot follow starts afresh.
+    std::uint32_t c = 0;
+    int trails = 0;
+    unsigned low = 0x80, high = 0xBF;  // what the second byte may be
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      c = lead & 0x1F;
+      trails = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      c = lead & 0x0F;
+      trails = 2;
+      if (lead == 0xE0) low = 0xA0;       // overlong
+      if (lead == 0xED) high = 0x9F;      // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      c = lead & 0x07;
+      trails = 3;
+      if (lead == 0xF0) low = 0x90;       // overlong
+      if (lead == 0xF4) high = 0x8F;      // beyond U+10FFFF
+    }
+    bool whole = trails > 0;
+    for (int k = 0; k < trails; ++k) {
+      const unsigned b = i < n ? s[i] : 0;
+      const bool fits = i < n && (k == 0 ? b >= low && b <= high : isTrail(b));
+      if (!fits) {
+        whole = false;
+        break;
+      }
+      c = c << 6 | (b & 0x3F);
+      ++i;
+    }
+    if (!whole) {
+      *w++ = u'\uFFFD';
+    } else if (c < 0x10000) {
+      *w++ = static_cast<char16_t>(c);
+    } else {
+      *w++ = static_cast<char16_t>(0xD7C0 + (c >> 10));
+      *w++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+    }
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }
 
 std::string ToUtf8(TextView text) {
-  std::string out(text.size() * 3, '\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), 0xFFFD,
-                     nullptr, &status);
-  if (U_FAILURE(status)) return {};
-  out.resize(static_cast<std::size_t>(length));
+  std::string out;
+  AppendUtf8(out, text);
   return out;
 }
 

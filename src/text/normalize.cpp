@@ -1,11 +1,9 @@
 #include "text/normalize.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <string>
 #include <utility>
+
+#include "text/unicode_tables.h"
 
 namespace ranvelt {
 namespace {
@@ -24,68 +22,15 @@ std::size_t OpenRoom(Text& text, std::size_t from, std::size_t extra) {
   return from + extra;
 }
 
-// Half-width forms of U+3000-30FF: a letter and, for a voiced or semi-voiced
-// katakana, its mark; 0 where the character has none. Derived once from the
-// Unicode decompositions, so that no hand-made table can be off by one.
-class KanaTable {
- public:
-  struct Form {
-    char16_t letter = 0;
-    char16_t mark = 0;
-  };
-  static constexpr char16_t kFirst = 0x3000;
-  static constexpr char16_t kLast = 0x30FF;
-
-  static const KanaTable& Get() {
-    static const KanaTable table;
-    return table;
-  }
-  const Form& Of(char16_t c) const { return forms_[c - kFirst]; }
-
- private:
-  KanaTable() {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-    forms_[0].letter = u' ';
-    if (U_FAILURE(status)) return;
-    icu::UnicodeString d;
-    // U+FF61-FF9F are the <narrow> forms of the full-width ones.
-    for (UChar32 half = 0xFF61; half <= 0xFF9F; ++half) {
-      if (u_getIntPropertyValue(half, UCHAR_DECOMPOSITION_TYPE) != U_DT_NARROW) continue;
-      if (!nfkd->getRawDecomposition(half, d) || d.length() != 1) continue;
-      const char16_t full = d.charAt(0);
-      if (full < kFirst || full > kLast) continue;
-      forms_[full - kFirst].letter = static_cast<char16_t>(half);
-    }
-    // The half-width marks narrow the combining marks; the spacing ones
-    // (゛゜) that Japanese input produces get the same forms.
-    forms_[0x309B - kFirst] = forms_[0x3099 - kFirst];
-    forms_[0x309C - kFirst] = forms_[0x309A - kFirst];
-    // A voiced katakana is its letter and mark, where both have half forms.
-    for (UChar32 c = 0x30A0; c <= kLast; ++c) {
-      Form& form = forms_[c - kFirst];
-      if (form.letter != 0 || !nfd->getRawDecomposition(c, d) || d.length() != 2) continue;
-      const char16_t base = d.charAt(0);
-      const char16_t mark = d.charAt(1);
-      if (base < kFirst || base > kLast || (mark != 0x3099 && mark != 0x309A)) continue;
-      const Form& letter = forms_[base - kFirst];
-      const Form& sign = forms_[mark - kFirst];
-      if (letter.letter == 0 || letter.mark != 0 || sign.letter == 0) continue;
-      form = {letter.letter, sign.letter};
-    }
-  }
-
-  Form forms_[kLast - kFirst + 1];
-};
+const KanaForm& KanaFormOf(char16_t c) { return kKanaForms[c - kKanaFirst]; }
 
 // The full-width signs ￠￡￢￣￤￥￦ stay: code page 932 has codes for them but
 // none for their narrow forms, so narrowing would turn them into "?".
 constexpr bool IsWideAscii(char16_t c) { return c >= 0xFF01 && c <= 0xFF5E; }
 
 bool NeedsNarrowing(char16_t c) {
-  if (c < KanaTable::kFirst) return false;
-  if (c <= KanaTable::kLast) return KanaTable::Get().Of(c).letter != 0;
+  if (c < kKanaFirst) return false;
+  if (c <= kKanaLast) return KanaFormOf(c).letter != 0;
   return IsWideAscii(c);
 }
 
@@ -95,8 +40,8 @@ std::size_t PutNarrow(char16_t c, char16_t* out) {
     out[0] = static_cast<char16_t>(c - 0xFEE0);
     return 1;
   }
-  if (c >= KanaTable::kFirst && c <= KanaTable::kLast) {
-    const KanaTable::Form& form = KanaTable::Get().Of(c);
+  if (c >= kKanaFirst && c <= kKanaLast) {
+    const KanaForm& form = KanaFormOf(c);
     if (form.letter != 0) {
       out[0] = form.letter;
       if (form.mark == 0) return 1;
@@ -214,7 +159,7 @@ void NarrowWidthIn(Text& text) {
   std::size_t extra = 0;
   for (std::size_t i = first; i < n; ++i) {
     const char16_t c = text[i];
-    if (c >= 0x30A0 && c <= KanaTable::kLast && KanaTable::Get().Of(c).mark != 0) ++extra;
+    if (c >= 0x30A0 && c <= kKanaLast && KanaFormOf(c).mark != 0) ++extra;
   }
 
   std::size_t r = extra == 0 ? first : OpenRoom(text, first, extra);

@@ -30,6 +30,10 @@ TEST(DisplayWidth, CountsWideAndCombiningCharacters) {
   EXPECT_EQ(DisplayWidth(u"ab 1%"), 5u);
   EXPECT_EQ(DisplayWidth(u"辞書・"), 6u);
   EXPECT_EQ(DisplayWidth(u"กิน"), 2u);  // the vowel mark takes no column
+  EXPECT_EQ(DisplayWidth(u"ｶﾞ\t"), 2u);
+  // A pair counts as its character, a lone surrogate as one column.
+  EXPECT_EQ(DisplayWidth(u"\U00020000\U0001D11E"), 3u);
+  EXPECT_EQ(DisplayWidth(Text(u"\xD840" "a\xDC00", 3)), 3u);
 }
 
 TEST(ConsoleReporter, RedrawsOnlyWhenThePercentageChangesAndEndsTheLine) {

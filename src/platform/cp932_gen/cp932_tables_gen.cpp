@@ -4,13 +4,11 @@
 #include <unicode/uversion.h>
 
 #include <cstdio>
-#include <exception>
-#include <filesystem>
-#include <stdexcept>
 #include <span>
 #include <string>
 
 #include "platform/cp932_gen/cp932_from_icu.h"
+#include "platform/table_gen/generated_file.h"
 
 namespace {
 
@@ -30,11 +28,7 @@ void AppendArray(std::string& out, const char* declaration, std::span<const T> v
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ranvelt-cp932-tables-gen OUT.cpp\n");
-    return 2;
-  }
-  try {
+  return ranvelt::RunTableGenerator(argc, argv, "ranvelt-cp932-tables-gen", [] {
     const auto tables = ranvelt::DeriveCp932TablesFromIcu();
     std::string out =
         "// Generated at build time by ranvelt-cp932-tables-gen from the windows-31j\n"
@@ -45,22 +39,6 @@ int main(int argc, char** argv) {
     AppendArray<char16_t>(out, "const char16_t Cp932Tables::kPairs[kLeadByteCount * 256]", tables->pairs);
     AppendArray<std::uint16_t>(out, "const std::uint16_t Cp932Tables::kCodes[65536]", tables->codes);
     out += "}  // namespace ranvelt\n";
-
-    // A file cut short must not look like a finished one to the build.
-    const std::filesystem::path target(argv[1]);
-    std::filesystem::path partial = target;
-    partial += ".part";
-    std::FILE* f = std::fopen(partial.string().c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot create " + partial.string());
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written) {
-      std::filesystem::remove(partial);
-      throw std::runtime_error("cannot write " + partial.string());
-    }
-    std::filesystem::rename(partial, target);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ranvelt-cp932-tables-gen: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return out;
+  });
 }
