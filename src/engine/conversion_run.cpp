@@ -9,6 +9,7 @@
 
 #include "engine/layouts.h"
 #include "engine/record_tails.h"
+#include "platform/shared_library.h"
 
 namespace ranvelt {
 namespace {
@@ -303,6 +304,9 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
   } catch (const SinkError& e) {
     return fail({FailedStep::Build, {}, {}, std::make_error_code(std::errc::io_error), FromUtf8(e.what()),
                  TargetState::Unchanged, std::nullopt});
+  } catch (const LibraryUnavailable& e) {
+    return fail({FailedStep::Build, {}, {}, std::make_error_code(std::errc::no_such_file_or_directory),
+                 FromUtf8(e.what()), TargetState::Unchanged, std::nullopt});
   } catch (const std::bad_alloc&) {
     step = FailedStep::OutOfMemory;
     return fail({FailedStep::OutOfMemory, {}, {}, std::make_error_code(std::errc::not_enough_memory), {},

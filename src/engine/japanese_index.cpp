@@ -1,7 +1,5 @@
 #include "engine/japanese_index.h"
 
-#include <unicode/ucol.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -9,6 +7,7 @@
 
 #include "engine/ordered_chunks.h"
 #include "output/parallel.h"
+#include "platform/collation_library.h"
 #include "platform/cp932.h"
 #include "text/normalize.h"
 
@@ -135,18 +134,19 @@ void IndexPage::Clear() {
 }
 
 void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::uint8_t>& keys) {
+  const auto getSortKey = CollationLibrary().getSortKey;
   const UChar* chars = reinterpret_cast<const UChar*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
   const std::size_t at = keys.size();
   std::size_t room = 4 * text.size() + 16;
   keys.resize(at + room);
   auto needed =
-      static_cast<std::size_t>(ucol_getSortKey(collator, chars, length, keys.data() + at, static_cast<int32_t>(room)));
+      static_cast<std::size_t>(getSortKey(collator, chars, length, keys.data() + at, static_cast<int32_t>(room)));
   if (needed > room) {
     room = needed;
     keys.resize(at + room);
     needed = static_cast<std::size_t>(
-        ucol_getSortKey(collator, chars, length, keys.data() + at, static_cast<int32_t>(room)));
+        getSortKey(collator, chars, length, keys.data() + at, static_cast<int32_t>(room)));
   }
   keys.resize(at + needed);
 }
@@ -216,7 +216,7 @@ void IndexPage::Sort(const UCollator* collator) {
   std::vector<std::uint32_t>().swap(keyStart_);
 }
 
-void JapaneseIndex::CollatorCloser::operator()(UCollator* c) const { ucol_close(c); }
+void JapaneseIndex::CollatorCloser::operator()(UCollator* c) const { CollationLibrary().close(c); }
 
 JapaneseIndex::JapaneseIndex() : pages_(1) {}
 JapaneseIndex::~JapaneseIndex() {
@@ -224,12 +224,13 @@ JapaneseIndex::~JapaneseIndex() {
 }
 
 JapaneseIndex::CollatorPtr JapaneseIndex::OpenCollator() {
+  const CollationFunctions& icu = CollationLibrary();
   UErrorCode status = U_ZERO_ERROR;
-  CollatorPtr c(ucol_open("ja", &status));
+  CollatorPtr c(icu.open("ja", &status));
   if (U_FAILURE(status) || !c) throw std::runtime_error("ICU has no Japanese collator");
   // Secondary: letter case is ignored, as in the list box the order
   // comes from; the sort stays stable for what compares equal.
-  ucol_setStrength(c.get(), UCOL_SECONDARY);
+  icu.setStrength(c.get(), UCOL_SECONDARY);
   return c;
 }
 
@@ -296,7 +297,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       if (!keyed) return;
       if (!collators[maker]) {
         UErrorCode status = U_ZERO_ERROR;
-        collators[maker].reset(ucol_clone(Collator(), &status));
+        collators[maker].reset(CollationLibrary().clone(Collator(), &status));
         if (U_FAILURE(status) || !collators[maker]) throw std::bad_alloc();
       }
       chunk.keys.reserve(chunk.pieces.size() * 24);
@@ -336,7 +337,8 @@ void JapaneseIndex::Insert(TextView headword, std::int32_t recordIndex, std::spa
 void JapaneseIndex::SortFullPageAside() {
   UErrorCode status = U_ZERO_ERROR;
   // A collator is not to be shared between threads: each worker has a copy.
-  std::shared_ptr<UCollator> clone(ucol_clone(Collator(), &status), ucol_close);
+  const CollationFunctions& icu = CollationLibrary();
+  std::shared_ptr<UCollator> clone(icu.clone(Collator(), &status), icu.close);
   IndexPage& page = pages_.back();
   if (U_FAILURE(status) || !clone) {
     page.Sort(Collator());

@@ -8,6 +8,7 @@
 #include "engine/option_state.h"
 #include "output/encoders.h"
 #include "output/parallel.h"
+#include "platform/zlib_library.h"
 
 #ifndef RANVELT_VERSION
 #define RANVELT_VERSION "1.0.0"
@@ -64,6 +65,8 @@ constexpr std::size_t kLeastEntriesPerThread = 1024;
 
 StarDictSink::StarDictSink(const ConversionOptions& options, const OutputContext& context)
     : options_(options), info_(Describe(options, context)), threads_(ThreadCount(0)) {
+  // Compression comes last: without zlib the run fails now, not after it.
+  ZlibLibrary();
   waiting_.reserve(kEntriesPerBatch);
   // A Japanese-to-Thai piece is its record's alone, and the records stay in
   // memory: the pieces are made again while compressing rather than kept.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "output/parallel.h"
+#include "platform/zlib_library.h"
 
 namespace ranvelt {
 namespace {
@@ -36,30 +37,31 @@ void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t v) {
 
 class Deflater {
  public:
-  explicit Deflater(int level) {
+  Deflater(const ZlibFunctions& zlib, int level) : zlib_(zlib) {
     // Raw deflate: the gzip framing is ours.
-    const int rc = deflateInit2(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    const int rc = zlib_.deflateInit2_(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                                       static_cast<int>(sizeof(z_stream)));
     if (rc == Z_MEM_ERROR) throw std::bad_alloc();
     if (rc != Z_OK) throw std::invalid_argument("zlib refused the compression settings");
   }
-  ~Deflater() { deflateEnd(&stream_); }
+  ~Deflater() { zlib_.deflateEnd(&stream_); }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
   // Appends the chunk compressed from a fresh state, ending on a full flush
   // and never final; returns its compressed size.
   std::size_t Chunk(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
-    if (deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not reset its stream");
+    if (zlib_.deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not reset its stream");
     const std::size_t start = out.size();
     stream_.next_in = const_cast<Bytef*>(data);
     stream_.avail_in = static_cast<uInt>(size);
-    const std::size_t room = deflateBound(&stream_, static_cast<uLong>(size)) + 16;
+    const std::size_t room = zlib_.deflateBound(&stream_, static_cast<uLong>(size)) + 16;
     do {
       const std::size_t used = out.size();
       out.resize(used + room);
       stream_.next_out = out.data() + used;
       stream_.avail_out = static_cast<uInt>(room);
-      const int rc = deflate(&stream_, Z_FULL_FLUSH);
+      const int rc = zlib_.deflate(&stream_, Z_FULL_FLUSH);
       if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("zlib could not compress a chunk");
       out.resize(used + room - stream_.avail_out);
     } while (stream_.avail_in != 0 || stream_.avail_out == 0);
@@ -67,6 +69,7 @@ class Deflater {
   }
 
  private:
+  const ZlibFunctions& zlib_;
   z_stream stream_{};
 };
 
@@ -91,6 +94,8 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
   if (settings.level < Z_DEFAULT_COMPRESSION || settings.level > Z_BEST_COMPRESSION)
     throw std::invalid_argument("no such compression level");
   if (size > MaxInputSize(settings.chunkLength)) throw std::length_error("too much data for one dictzip file");
+  // Loaded here, so that its failure reaches the caller before any work.
+  const ZlibFunctions& zlib = ZlibLibrary();
 
   const std::uint64_t chunkLength = settings.chunkLength;
   const std::uint64_t chunkCount = (size + chunkLength - 1) / chunkLength;
@@ -109,7 +114,7 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
 
   const auto work = [&](bool reports) {
     try {
-      Deflater deflater(settings.level);
+      Deflater deflater(zlib, settings.level);
       std::vector<std::uint8_t> input;
       for (;;) {
         if (stop.load(std::memory_order_relaxed)) return;
@@ -119,7 +124,7 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
         const std::uint64_t length = std::min(pieceInput, size - begin);
         input.resize(length);
         source(begin, std::span(input));
-        pieceCrcs[p] = static_cast<std::uint32_t>(crc32_z(0, input.data(), input.size()));
+        pieceCrcs[p] = static_cast<std::uint32_t>(zlib.crc32_z(0, input.data(), input.size()));
         std::vector<std::uint8_t>& out = pieces[p];
         for (std::uint64_t at = 0; at < length; at += chunkLength) {
           const std::size_t n = deflater.Chunk(input.data() + at, std::min(chunkLength, length - at), out);
@@ -146,7 +151,7 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
   std::uint32_t crc = 0;
   for (std::uint64_t p = 0; p < pieceCount; ++p) {
     const std::uint64_t length = std::min(pieceInput, size - p * pieceInput);
-    crc = static_cast<std::uint32_t>(crc32_combine(crc, pieceCrcs[p], static_cast<z_off_t>(length)));
+    crc = static_cast<std::uint32_t>(zlib.crc32_combine(crc, pieceCrcs[p], static_cast<z_off_t>(length)));
   }
   inputSize_ = size;
   chunkLength_ = settings.chunkLength;

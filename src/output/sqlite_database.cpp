@@ -7,6 +7,7 @@
 #include <new>
 
 #include "output/parallel.h"
+#include "platform/sqlite_library.h"
 
 namespace ranvelt {
 namespace {
@@ -33,28 +34,29 @@ constexpr int kStepsPerQuestion = 100000;
 
 }  // namespace
 
-SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns) : columnCount_(columns.size()) {
+SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
+    : sqlite_(SqliteLibrary()), columnCount_(columns.size()) {
   if (columns.empty()) throw std::invalid_argument("the table needs a column");
   firstColumn_ = columns.front();
   // Counting every allocation under a lock costs about a fifth of the time
   // of the inserts. Refused, harmlessly, once SQLite is in use.
-  static const int noStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static const int noStatistics = sqlite_.config(SQLITE_CONFIG_MEMSTATUS, 0);
   static_cast<void>(noStatistics);
   // A private database in one block of memory: the block is the file. One
   // thread uses the connection, which so needs no lock of its own.
-  const int rc = sqlite3_open_v2("file:ranvelt?vfs=memdb", &db_,
+  const int rc = sqlite_.open_v2("file:ranvelt?vfs=memdb", &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
     if (db_ == nullptr) throw std::bad_alloc();
-    const SqliteError error(rc, sqlite3_errmsg(db_));
-    sqlite3_close(db_);
+    const SqliteError error(rc, sqlite_.errmsg(db_));
+    sqlite_.close(db_);
     throw error;
   }
   try {
     // The memory database stops at 1 GiB unless told otherwise.
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max();
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
+    sqlite_.file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
     // Nothing to roll back to and nothing to sync: a failed build is dropped
     // whole. The index is sorted in temporary files (which SQLite removes)
     // on several threads: in half the time of a sort in memory, and with
@@ -74,48 +76,49 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
     Exec(create + ")");
     std::string insertMany = "INSERT INTO " + QuoteName(kTable) + " VALUES " + row;
     for (std::size_t i = 1; i < kRowsPerStatement; ++i) insertMany += ", " + row;
-    if (const int p = sqlite3_prepare_v3(db_, insertMany.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRows_, nullptr))
+    if (const int p = sqlite_.prepare_v3(db_, insertMany.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRows_, nullptr))
       Fail(p);
     Exec("CREATE TABLE " + QuoteName(kMetaTable) + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
-    if (const int p = sqlite3_prepare_v3(db_, (insert + ")").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRow_, nullptr))
+    const std::string insertOne = insert + ")";
+    if (const int p = sqlite_.prepare_v3(db_, insertOne.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRow_, nullptr))
       Fail(p);
     const std::string meta = "INSERT INTO " + QuoteName(kMetaTable) + " VALUES (?, ?)";
-    if (const int p = sqlite3_prepare_v2(db_, meta.c_str(), -1, &insertMeta_, nullptr)) Fail(p);
+    if (const int p = sqlite_.prepare_v2(db_, meta.c_str(), -1, &insertMeta_, nullptr)) Fail(p);
   } catch (...) {
-    sqlite3_finalize(insertRow_);
-    sqlite3_finalize(insertRows_);
-    sqlite3_finalize(insertMeta_);
-    sqlite3_close(db_);
+    sqlite_.finalize(insertRow_);
+    sqlite_.finalize(insertRows_);
+    sqlite_.finalize(insertMeta_);
+    sqlite_.close(db_);
     throw;
   }
 }
 
 SqliteDatabaseWriter::~SqliteDatabaseWriter() {
-  sqlite3_finalize(insertRow_);
-  sqlite3_finalize(insertRows_);
-  sqlite3_finalize(insertMeta_);
-  sqlite3_close(db_);
+  sqlite_.finalize(insertRow_);
+  sqlite_.finalize(insertRows_);
+  sqlite_.finalize(insertMeta_);
+  sqlite_.close(db_);
 }
 
 void SqliteDatabaseWriter::Fail(int code) const {
   if (code == SQLITE_NOMEM) throw std::bad_alloc();
-  throw SqliteError(code, sqlite3_errmsg(db_));
+  throw SqliteError(code, sqlite_.errmsg(db_));
 }
 
 void SqliteDatabaseWriter::Exec(const std::string& sql) {
-  if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) Fail(rc);
+  if (const int rc = sqlite_.exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) Fail(rc);
 }
 
 namespace {
 // SQLITE_DONE, or the code of what went wrong.
-int Insert(sqlite3_stmt* statement, std::span<const std::string_view> values) {
+int Insert(const SqliteFunctions& sqlite, sqlite3_stmt* statement, std::span<const std::string_view> values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const int rc = sqlite3_bind_text64(statement, static_cast<int>(i + 1), values[i].data(), values[i].size(),
-                                       SQLITE_STATIC, SQLITE_UTF8);
+    const int rc = sqlite.bind_text64(statement, static_cast<int>(i + 1), values[i].data(), values[i].size(),
+                                      SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK) return rc;
   }
-  const int rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
+  const int rc = sqlite.step(statement);
+  sqlite.reset(statement);
   return rc;
 }
 }  // namespace
@@ -123,7 +126,7 @@ int Insert(sqlite3_stmt* statement, std::span<const std::string_view> values) {
 void SqliteDatabaseWriter::AddRow(std::span<const std::string_view> values) {
   if (finished_) throw std::logic_error("the database is already finished");
   if (values.size() != columnCount_) throw std::invalid_argument("a row needs one value per column");
-  if (const int rc = Insert(insertRow_, values); rc != SQLITE_DONE) Fail(rc);
+  if (const int rc = Insert(sqlite_, insertRow_, values); rc != SQLITE_DONE) Fail(rc);
 }
 
 void SqliteDatabaseWriter::AddRows(std::span<const std::string_view> values) {
@@ -131,15 +134,15 @@ void SqliteDatabaseWriter::AddRows(std::span<const std::string_view> values) {
   if (values.size() % columnCount_ != 0) throw std::invalid_argument("a row needs one value per column");
   const std::size_t many = kRowsPerStatement * columnCount_;
   for (; values.size() >= many; values = values.subspan(many))
-    if (const int rc = Insert(insertRows_, values.first(many)); rc != SQLITE_DONE) Fail(rc);
+    if (const int rc = Insert(sqlite_, insertRows_, values.first(many)); rc != SQLITE_DONE) Fail(rc);
   for (; !values.empty(); values = values.subspan(columnCount_))
-    if (const int rc = Insert(insertRow_, values.first(columnCount_)); rc != SQLITE_DONE) Fail(rc);
+    if (const int rc = Insert(sqlite_, insertRow_, values.first(columnCount_)); rc != SQLITE_DONE) Fail(rc);
 }
 
 void SqliteDatabaseWriter::AddMeta(std::string_view key, std::string_view value) {
   if (finished_) throw std::logic_error("the database is already finished");
   const std::string_view pair[] = {key, value};
-  if (const int rc = Insert(insertMeta_, pair); rc != SQLITE_DONE) Fail(rc);
+  if (const int rc = Insert(sqlite_, insertMeta_, pair); rc != SQLITE_DONE) Fail(rc);
 }
 
 bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing) {
@@ -147,20 +150,20 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing) {
   // Built once over all rows: cheaper than keeping it ordered row by row.
   const std::string index = "CREATE INDEX " + QuoteName(std::string(kTable) + "_" + firstColumn_) + " ON " +
                             QuoteName(kTable) + " (" + QuoteName(firstColumn_) + ")";
-  if (keepGoing) sqlite3_progress_handler(db_, kStepsPerQuestion, AskKeepGoing, const_cast<KeepGoing*>(&keepGoing));
-  const int rc = sqlite3_exec(db_, index.c_str(), nullptr, nullptr, nullptr);
-  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  if (keepGoing) sqlite_.progress_handler(db_, kStepsPerQuestion, AskKeepGoing, const_cast<KeepGoing*>(&keepGoing));
+  const int rc = sqlite_.exec(db_, index.c_str(), nullptr, nullptr, nullptr);
+  sqlite_.progress_handler(db_, 0, nullptr, nullptr);
   if (rc == SQLITE_INTERRUPT) return false;
   if (rc != SQLITE_OK) Fail(rc);
-  sqlite3_finalize(insertRow_);
-  sqlite3_finalize(insertRows_);
-  sqlite3_finalize(insertMeta_);
+  sqlite_.finalize(insertRow_);
+  sqlite_.finalize(insertRows_);
+  sqlite_.finalize(insertMeta_);
   insertRow_ = insertRows_ = insertMeta_ = nullptr;
   Exec("COMMIT");
   finished_ = true;
   // The memory database's own block, not a copy.
   sqlite3_int64 size = 0;
-  image_ = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  image_ = sqlite_.serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
   imageSize_ = size;
   if (image_ == nullptr) throw SqliteError(SQLITE_ERROR, "the database is not held in one block of memory");
   return true;

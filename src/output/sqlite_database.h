@@ -18,6 +18,8 @@ struct sqlite3_stmt;
 
 namespace ranvelt {
 
+struct SqliteFunctions;
+
 // What SQLite said when it refused (its own English wording).
 class SqliteError : public std::runtime_error {
  public:
@@ -36,7 +38,8 @@ using KeepGoing = std::function<bool()>;
 // transaction. The index is sorted in SQLite's temporary files, in the
 // system's folder for them. A database holds up to about 1 GiB (SQLite's
 // largest block of memory is 2 GiB, and it grows its blocks by doubling).
-// Throws SqliteError, std::bad_alloc when memory runs out.
+// Throws SqliteError, std::bad_alloc when memory runs out, LibraryUnavailable
+// when SQLite cannot be loaded.
 class SqliteDatabaseWriter {
  public:
   static constexpr const char* kTable = "thaidic";
@@ -69,6 +72,7 @@ class SqliteDatabaseWriter {
   void Exec(const std::string& sql);
   [[noreturn]] void Fail(int code) const;
 
+  const SqliteFunctions& sqlite_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insertRow_ = nullptr;
   sqlite3_stmt* insertRows_ = nullptr;  // kRowsPerStatement rows

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/collation_library.h"
+#include "platform/shared_library.h"
+#include "platform/sqlite_library.h"
+#include "platform/zlib_library.h"
 #include "support/dbf_builder.h"
 
 #ifndef _WIN32
@@ -75,8 +79,10 @@ class ConvertProgram : public ::testing::Test {
     WriteBytes(input_, BuildDbf(specs));
   }
 
-  Result Run(const std::vector<std::string>& args, const std::string& input = NullDevice()) {
-    std::string command = Quote(RANVELT_CONVERT);
+  // environment: assignments put before the command, as a POSIX shell takes them.
+  Result Run(const std::vector<std::string>& args, const std::string& input = NullDevice(),
+             const std::string& environment = {}) {
+    std::string command = (environment.empty() ? "" : environment + " ") + Quote(RANVELT_CONVERT);
     for (const auto& a : args) command += " " + Quote(a);
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     command += " <" + Quote(input) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
@@ -381,6 +387,49 @@ TEST_F(ConvertProgram, JapaneseThaiShowsTheCautionAndCountUnlessQuiet) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
 }
+
+#ifdef __linux__
+// Stand-ins that the loader finds first and refuses, as it would a damaged
+// or missing library.
+TEST_F(ConvertProgram, ALibraryThatCannotBeLoadedFailsOnlyTheRunsThatNeedIt) {
+  if (!kLibrariesLoadOnDemand) GTEST_SKIP() << "the libraries are linked in";
+  const fs::path standIns = dir_ / "unloadable";
+  fs::create_directories(standIns);
+  for (const char* file : {kCollationLibraryFile, kSqliteLibraryFile, kZlibLibraryFile})
+    WriteBytes(standIns / file, Bytes{'n', 'o', 't', '\n'});
+  const std::string environment = "LD_LIBRARY_PATH=" + Quote(standIns.string());
+  const Bytes kept = {'k', 'e', 'p', 't'};
+
+  struct Case {
+    std::vector<std::string> options;
+    const char* output;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"-f", "sqlite"}, "out.sqlite", std::string("SQLite ライブラリ（") + kSqliteLibraryFile + "）を読み込めませんでした: "},
+      {{"-f", "stardict"}, "dict.ifo", std::string("zlib ライブラリ（") + kZlibLibraryFile + "）を読み込めませんでした: "},
+      {{"-d", "japanese-thai"}, "out.txt",
+       std::string("ICU の照合ライブラリ（") + kCollationLibraryFile + "）を読み込めませんでした: "},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(At(c.output), kept);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {In(), At(c.output)});
+    const Result r = Run(args, NullDevice(), environment);
+    EXPECT_EQ(r.exitCode, 1) << c.options.back() << "\n" << r.err;
+    EXPECT_TRUE(Has(r.err, c.mentions)) << r.err;
+    EXPECT_TRUE(Has(r.err, "出力先のファイルは変更されていません")) << r.err;
+    EXPECT_EQ(ReadBytes(At(c.output)), kept) << c.options.back();
+    EXPECT_TRUE(TemporaryFiles().empty()) << c.options.back();
+  }
+
+  // Thai to Japanese in the text formats needs none of them.
+  for (const char* format : {"pdic", "csv", "tsv", "sql"}) {
+    const Result r = Run({"-q", "-e", "utf8", "-f", format, In(), At("thai.txt")}, NullDevice(), environment);
+    EXPECT_EQ(r.exitCode, 0) << format << "\n" << r.err;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace ranvelt::cli

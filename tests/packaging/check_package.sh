@@ -54,6 +54,11 @@ for pair in "changelog:$changelog_version" "metainfo release:$release_version"; 
     failed=1
   fi
 done
+# The libraries opened at run time are out of dpkg-shlibdeps's sight.
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in 'libicu[0-9]+' 'libsqlite3-0' 'zlib1g'; do
+  grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || { echo "Depends names no $p: $depends"; failed=1; }
+done
 if ((failed)); then
   echo "FAILED"
   exit 1
