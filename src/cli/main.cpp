@@ -1,10 +1,12 @@
 // ranvelt-convert: the conversion of the window, from the command line.
 #include "cli/console.h"
 #include "cli/converter.h"
+#include "platform/heap.h"
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
   using namespace ranvelt;
+  GrowHeapsInLargeSteps();
   cli::PrepareConsoleOutput();
   // From here on the first Ctrl-C, SIGTERM or SIGHUP stops the conversion
   // cleanly, and only a second one ends the program at once.

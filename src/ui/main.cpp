@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "platform/heap.h"
 #include "platform/signals.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
   // A signal ends the window at once, but never leaves a temporary file.
   ranvelt::InstallCleanupSignalHandlers();
+  ranvelt::GrowHeapsInLargeSteps();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Ranvelt"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ranvelt.Ranvelt"));
