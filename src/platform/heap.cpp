@@ -16,8 +16,11 @@ void GrowHeapsInLargeSteps() {
   // Setting the pad stops the runtime from raising its threshold for
   // mapping a block of its own as blocks are freed; without this, every
   // chunk buffer of a few hundred KiB would be mapped, faulted in and
-  // unmapped again. 32 MiB is where that raising would stop.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // unmapped again. Blocks above 1 MiB are still mapped, so that freeing
+  // one gives its memory back: at 32 MiB the freed blocks stayed in the
+  // heap and a million-record StarDict or SQLite run peaked 10-16 MiB
+  // higher.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
 
