@@ -20,7 +20,7 @@ struct EntryPipeline::Maker {
 
 EntryPipeline::Settings EntryPipeline::SettingsFor(std::size_t count) {
   Settings s;
-  s.threads = ChunkThreadsFor((count + s.entriesPerChunk - 1) / s.entriesPerChunk, kMostThreads);
+  s.threads = ChunkThreadsFor((count + kEntriesForAThread - 1) / kEntriesForAThread, kMostThreads);
   if (s.threads == 0) return s;
   // A run of a few rounds of chunks waits for its first chunk and for the
   // last thread to finish; a few smaller chunks a thread shorten both

@@ -22,12 +22,17 @@ class EntryPipeline {
   // More threads than this gained nothing: the run's thread writing the
   // bytes is then the bound.
   static constexpr std::size_t kMostThreads = 8;
+  // A thread of its own pays for itself from this many entries.
+  static constexpr std::size_t kEntriesForAThread = 2048;
+  // Several rounds of chunks are held at once (OrderedChunks); at this
+  // size they keep a Thai-to-Japanese run within a tenth over its database.
+  static constexpr std::size_t kLargestChunk = 1024;
   struct Settings {
-    std::size_t entriesPerChunk = 2048;
+    std::size_t entriesPerChunk = kLargestChunk;
     unsigned threads = 0;  // 0: no pipeline is worth it
   };
-  // What pays for count entries on this machine: threads as for chunks of
-  // 2,048, and for a run of a few rounds smaller chunks.
+  // What pays for count entries on this machine: a thread for each
+  // kEntriesForAThread, and for a run of a few rounds smaller chunks.
   static Settings SettingsFor(std::size_t count);
 
   // Starts the threads at once. The database and the index must outlive

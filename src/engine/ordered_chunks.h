@@ -1,6 +1,6 @@
 // Work cut into numbered chunks, made ahead on threads of their own and
 // taken in order by one thread, which makes a chunk itself rather than
-// wait. At most a few chunks more than there are threads are held at once.
+// wait. At most a few rounds of chunks (one per thread) are held at once.
 #pragma once
 
 #include <algorithm>
@@ -34,7 +34,7 @@ class OrderedChunks {
   using Make = std::function<void(std::size_t maker, std::size_t index, Chunk& chunk)>;
 
   OrderedChunks(std::size_t count, unsigned threads, Make make)
-      : count_(count), make_(std::move(make)), slots_(threads + 2) {
+      : count_(count), make_(std::move(make)), slots_(kRoundsAhead * threads + 2) {
     for (unsigned i = 1; i <= threads; ++i) {
       try {
         threads_.emplace_back([this, i] { Work(i); });
@@ -82,6 +82,12 @@ class OrderedChunks {
   }
 
  private:
+  // The chunk to take next is now and then late (its thread woke late or
+  // was held up); the others go on making later chunks meanwhile only as
+  // far as there are free slots. With one round, a million-record
+  // Japanese-to-Thai run on 15 cores spent half its time in such waits.
+  static constexpr std::size_t kRoundsAhead = 4;
+
   struct Slot {
     Chunk chunk{};
     std::exception_ptr failure;

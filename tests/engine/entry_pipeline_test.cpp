@@ -141,13 +141,13 @@ TEST(EntryPipeline, SettingsCutSmallRunsFiner) {
     if (s.threads == 0) continue;
     SCOPED_TRACE(::testing::Message() << count << " chunk " << s.entriesPerChunk << " threads " << s.threads);
     EXPECT_GE(s.entriesPerChunk, 512u);
-    EXPECT_LE(s.entriesPerChunk, 2048u);
+    EXPECT_LE(s.entriesPerChunk, EntryPipeline::kLargestChunk);
     const std::size_t chunks = (count + s.entriesPerChunk - 1) / s.entriesPerChunk;
     if (s.entriesPerChunk > 512) {
       EXPECT_GE(chunks, 4 * s.threads - 1);
     }
     if (count >= 1000000) {
-      EXPECT_EQ(s.entriesPerChunk, 2048u);
+      EXPECT_EQ(s.entriesPerChunk, EntryPipeline::kLargestChunk);
     }
   }
 }
