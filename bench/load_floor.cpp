@@ -1,5 +1,6 @@
-// The start-up floor of the converter: a process that loads the libraries
-// the converter links (ICU, the C++ runtime) and does nothing else.
+// The start-up floor of a Japanese-to-Thai conversion: a process that loads
+// the libraries such a run needs (ICU's collation with the common library and
+// its data, the C++ runtime) and does nothing else.
 //
 //   ranvelt-load-floor
 #include <unicode/ucol.h>
