@@ -125,7 +125,6 @@ void IndexPage::Add(TextView headword, std::int32_t recordIndex, std::span<const
   keyStart_.push_back(static_cast<std::uint32_t>(keys_.size()));
 }
 
-
 void IndexPage::Clear() {
   arena_.clear();
   slots_.clear();

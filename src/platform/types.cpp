@@ -1,6 +1,5 @@
 #include "platform/types.h"
 
-
 namespace ranvelt {
 
 Text FormatCount(std::int64_t n) {
