@@ -136,7 +136,16 @@ bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionO
                                  std::int64_t& count) {
   count = static_cast<std::int64_t>(lastIndex_) + 1;
   if (!IsKnownFormat(options.format) && !IsUtf8OnlyFormat(options.format)) return true;
-  if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
+  if (sink.TakesRecords()) {
+    const RunPhase phase = options.direction == DicType::JapaneseToThai ? RunPhase::WritingJapaneseThai
+                                                                         : RunPhase::WritingThaiJapanese;
+    sink.Plan({&db, nullptr, static_cast<std::size_t>(count)});
+    for (std::int32_t k = 0; k <= lastIndex_; ++k) {
+      if (k % 100 == 0 && ProgressPoint(phase, k)) return false;
+      sink.AddRecord(k);
+    }
+    count = sink.EntryCount();
+  } else if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
     sink.Plan({&db, &index_, static_cast<std::size_t>(count), tails});
     index_.ResetWalk();
     for (std::int32_t k = 0; k <= lastIndex_; ++k) {

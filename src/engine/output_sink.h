@@ -61,6 +61,14 @@ class OutputSink {
   virtual void Plan(const PlannedEntries& /*entries*/) {}
   virtual void AddThaiJapanese(const DictionaryRecord& record) = 0;
   virtual void AddJapaneseThai(TextView headword, const DictionaryRecord& record) = 0;
+  // True for a sink that makes the entries of the records itself, ahead on
+  // threads of its own: the run then gives it the database through Plan
+  // (count: the records) and each record in file order through AddRecord,
+  // and asks it afterwards how many entries they made.
+  virtual bool TakesRecords() const { return false; }
+  // Returns once record k's entries are made. Throws what making them threw.
+  virtual void AddRecord(std::int32_t /*k*/) {}
+  virtual std::int64_t EntryCount() const { return 0; }
   // After the last entry, what must be done before a file is written.
   virtual void Complete() {}
   // Writes file i of OutputFilePaths (what is left of it) front to back;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/option_state.h"
 #include "output/encoders.h"
@@ -56,10 +57,9 @@ DictionaryRecord RecordOfTag(std::uint64_t tag) {
 
 constexpr bool IsKatakanaWithHiragana(char16_t c) { return c >= u'\u30A1' && c <= u'\u30F6'; }
 
-// Enough for every core to have work, few enough that a progress point
-// waits no longer than a few milliseconds.
-constexpr std::size_t kEntriesPerBatch = 16384;
-constexpr std::size_t kLeastEntriesPerThread = 1024;
+// Enough for a chunk to pay for its thread's start, few enough that the
+// cores finish together and a progress point waits a few milliseconds.
+constexpr std::size_t kRecordsPerChunk = 4096;
 
 }  // namespace
 
@@ -67,23 +67,24 @@ StarDictSink::StarDictSink(const ConversionOptions& options, const OutputContext
     : options_(options), info_(Describe(options, context)), threads_(ThreadCount(0)) {
   // Compression comes last: without zlib the run fails now, not after it.
   ZlibLibrary();
-  waiting_.reserve(kEntriesPerBatch);
   // A Japanese-to-Thai piece is its record's alone, and the records stay in
   // memory: the pieces are made again while compressing rather than kept.
   if (options_.direction == DicType::JapaneseToThai) {
     builder_.SetPieceMakers([this] {
       const std::shared_ptr<Formatter> f = TakeSpareFormatter();
       return [this, f](std::uint64_t tag, std::string& out) {
-        f->pieces.clear();
+        f->piece.clear();
         AppendJapaneseThaiPiece(*f, RecordOfTag(tag));
-        out += f->pieces;
+        out += f->piece;
       };
     });
   }
 }
 
+StarDictSink::~StarDictSink() { StopMaking(); }
+
 void StarDictSink::AppendPiece(Formatter& f, const DictionaryRecord& record, DicType direction) const {
-  std::string& piece = f.pieces;
+  std::string& piece = f.piece;
   piece += "<p>";
   if (options_.includePartOfSpeech) {
     const bool names = WritesJapaneseNames(options_, direction);
@@ -137,118 +138,144 @@ void StarDictSink::AppendJapaneseThaiPiece(Formatter& f, const DictionaryRecord&
   AppendPiece(f, record, DicType::JapaneseToThai);
 }
 
-void StarDictSink::Format(Formatter& f, std::size_t first, std::size_t last) const {
-  f.headwords.clear();
-  f.pieces.clear();
-  f.made.clear();
-  const bool japaneseThai = options_.direction == DicType::JapaneseToThai;
-  const std::uint8_t* pieceRecord = nullptr;
-  for (std::size_t i = first; i < last; ++i) {
-    const DictionaryRecord& record = waiting_[i].record;
-    if (japaneseThai) {
-      // A record's headwords come one after another and share its piece.
-      if (record.Thai().data() != pieceRecord || f.made.empty()) {
-        const std::size_t start = f.pieces.size();
-        AppendJapaneseThaiPiece(f, record);
-        f.made.push_back({0, start, f.pieces.size()});
-        pieceRecord = record.Thai().data();
-      } else {
-        f.made.push_back(f.made.back());
-      }
-      continue;
-    }
-    AppendThaiUtf8(f.headwords, record.Thai());
-    const std::size_t start = f.pieces.size();
-    // A record without a Thai word has nothing to be looked up under.
-    if (f.headwords.size() != (f.made.empty() ? 0 : f.made.back().headwordEnd)) {
-      f.translation.clear();
-      AppendHtml(f.translation, f.texts.CleanJapanese(record));
-      AppendPiece(f, record, DicType::ThaiToJapanese);
-    }
-    f.made.push_back({f.headwords.size(), start, f.pieces.size()});
+template <class Entries>
+void StarDictSink::AddThaiJapaneseTo(Entries& to, Formatter& f, const DictionaryRecord& record) const {
+  f.headword.clear();
+  AppendThaiUtf8(f.headword, record.Thai());
+  // A record without a Thai word has nothing to be looked up under.
+  if (f.headword.empty()) return;
+  f.translation.clear();
+  AppendHtml(f.translation, f.texts.CleanJapanese(record));
+  f.piece.clear();
+  AppendPiece(f, record, DicType::ThaiToJapanese);
+  to.Add(f.headword, f.piece);
+}
+
+template <class Entries>
+void StarDictSink::AddJapaneseThaiTo(Entries& to, Formatter& f, TextView headword, const DictionaryRecord& record,
+                                     std::uint32_t& pieceSize) const {
+  std::string& utf8 = f.headword;
+  utf8.clear();
+  AppendUtf8(utf8, headword);
+  utf8.erase(std::remove(utf8.begin(), utf8.end(), '\0'), utf8.end());
+  if (utf8.empty()) return;
+  // Readers match kana exactly: a katakana headword is also found under
+  // its hiragana.
+  if (std::any_of(headword.begin(), headword.end(), IsKatakanaWithHiragana) && f.synonymsGiven.emplace(utf8).second) {
+    Text hiragana(headword);
+    for (char16_t& c : hiragana)
+      if (IsKatakanaWithHiragana(c)) c = static_cast<char16_t>(c - 0x60);
+    std::string synonym;
+    AppendUtf8(synonym, hiragana);
+    synonym.erase(std::remove(synonym.begin(), synonym.end(), '\0'), synonym.end());
+    to.AddSynonym(synonym, utf8);
   }
-}
-
-void StarDictSink::AddWaiting() {
-  const std::size_t n = waiting_.size();
-  const std::size_t parts = std::clamp<std::size_t>(n / kLeastEntriesPerThread, 1, threads_);
-  if (formatters_.size() < parts) formatters_.resize(parts);
-  std::vector<std::exception_ptr> failures(parts);
-  RunInParallel(parts, [&](std::size_t p) {
-    try {
-      Format(formatters_[p], n * p / parts, n * (p + 1) / parts);
-    } catch (...) {
-      failures[p] = std::current_exception();
-    }
-  });
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-
-  const bool japaneseThai = options_.direction == DicType::JapaneseToThai;
-  std::size_t entry = 0;
-  std::size_t headwordStart = 0;
-  for (std::size_t p = 0; p < parts; ++p) {
-    const Formatter& f = formatters_[p];
-    std::size_t ownStart = 0;
-    for (const Formatter::Made& made : f.made) {
-      const std::string_view piece = std::string_view(f.pieces).substr(made.pieceStart, made.pieceEnd - made.pieceStart);
-      std::string_view headword;
-      if (japaneseThai) {
-        const std::size_t end = waiting_[entry].headwordEnd;
-        headword = std::string_view(headwords_).substr(headwordStart, end - headwordStart);
-        headwordStart = end;
-      } else {
-        headword = std::string_view(f.headwords).substr(ownStart, made.headwordEnd - ownStart);
-        ownStart = made.headwordEnd;
-      }
-      if (!headword.empty()) {
-        if (japaneseThai) {
-          builder_.AddMade(headword, TagOf(waiting_[entry].record), static_cast<std::uint32_t>(piece.size()));
-        } else {
-          builder_.Add(headword, piece);
-        }
-      }
-      ++entry;
-    }
+  // Only its size is kept: the piece is made again while compressing.
+  if (pieceSize == 0) {
+    f.piece.clear();
+    AppendJapaneseThaiPiece(f, record);
+    pieceSize = static_cast<std::uint32_t>(f.piece.size());
   }
-  waiting_.clear();
-  headwords_.clear();
+  to.AddMade(utf8, TagOf(record), pieceSize);
 }
 
-void StarDictSink::Plan(const PlannedEntries& entries) { builder_.Reserve(entries.count); }
-
-void StarDictSink::AddThaiJapanese(const DictionaryRecord& record) {
-  waiting_.push_back({record, 0});
-  if (waiting_.size() == kEntriesPerBatch) AddWaiting();
-}
+void StarDictSink::AddThaiJapanese(const DictionaryRecord& record) { AddThaiJapaneseTo(builder_, own_, record); }
 
 void StarDictSink::AddJapaneseThai(TextView headword, const DictionaryRecord& record) {
-  const std::size_t start = headwords_.size();
-  AppendUtf8(headwords_, headword);
-  headwords_.erase(std::remove(headwords_.begin() + static_cast<std::ptrdiff_t>(start), headwords_.end(), '\0'),
-                   headwords_.end());
-  if (headwords_.size() == start) return;
-  AddHiraganaSynonym(headword, std::string_view(headwords_).substr(start));
-  waiting_.push_back({record, headwords_.size()});
-  if (waiting_.size() == kEntriesPerBatch) AddWaiting();
+  std::uint32_t pieceSize = 0;
+  AddJapaneseThaiTo(builder_, own_, headword, record, pieceSize);
 }
 
-void StarDictSink::AddHiraganaSynonym(TextView headword, std::string_view utf8) {
-  if (std::none_of(headword.begin(), headword.end(), IsKatakanaWithHiragana)) return;
-  if (!synonymsGiven_.emplace(utf8).second) return;
-  Text hiragana(headword);
-  for (char16_t& c : hiragana)
-    if (IsKatakanaWithHiragana(c)) c = static_cast<char16_t>(c - 0x60);
-  std::string synonym;
-  AppendUtf8(synonym, hiragana);
-  synonym.erase(std::remove(synonym.begin(), synonym.end(), '\0'), synonym.end());
-  builder_.AddSynonym(synonym, utf8);
+void StarDictSink::Plan(const PlannedEntries& entries) {
+  if (entries.db == nullptr || entries.index != nullptr) return;
+  db_ = entries.db;
+  records_ = entries.count;
+  const std::size_t chunks = (records_ + kRecordsPerChunk - 1) / kRecordsPerChunk;
+  chunks_.reserve(chunks);
+  for (std::size_t c = 0; c < chunks; ++c) chunks_.push_back(std::make_unique<Chunk>());
+  // The run's thread makes chunks too, whenever it would wait.
+  const std::size_t helpers = std::min<std::size_t>(threads_, chunks) - (chunks != 0);
+  for (std::size_t i = 0; i < helpers; ++i) {
+    try {
+      makers_.emplace_back([this] {
+        const std::shared_ptr<Formatter> f = TakeSpareFormatter();
+        while (MakeNextChunk(*f)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+bool StarDictSink::MakeNextChunk(Formatter& f) {
+  if (stop_.load(std::memory_order_relaxed)) return false;
+  const std::size_t c = nextChunk_.fetch_add(1);
+  if (c >= chunks_.size()) return false;
+  Chunk& chunk = *chunks_[c];
+  try {
+    MakeChunk(f, c);
+    chunk.part.Sort();
+  } catch (...) {
+    chunk.failure = std::current_exception();
+  }
+  chunk.done.store(true, std::memory_order_release);
+  chunk.done.notify_all();
+  return true;
+}
+
+void StarDictSink::MakeChunk(Formatter& f, std::size_t c) {
+  Chunk& chunk = *chunks_[c];
+  const std::size_t first = c * kRecordsPerChunk;
+  const std::size_t last = std::min(records_, first + kRecordsPerChunk);
+  if (options_.direction == DicType::JapaneseToThai) {
+    // Most records have a headword or two.
+    chunk.part.Reserve(2 * (last - first));
+    for (std::size_t k = first; k < last; ++k) {
+      const DictionaryRecord record = db_->record(static_cast<std::int32_t>(k));
+      std::uint32_t pieceSize = 0;
+      for (const Text& headword : f.splitter.Split(record)) {
+        ++chunk.entries;
+        AddJapaneseThaiTo(chunk.part, f, headword, record, pieceSize);
+      }
+    }
+  } else {
+    chunk.part.Reserve(last - first);
+    for (std::size_t k = first; k < last; ++k) AddThaiJapaneseTo(chunk.part, f, db_->record(static_cast<std::int32_t>(k)));
+    chunk.entries = static_cast<std::int64_t>(last - first);
+  }
+}
+
+void StarDictSink::AddRecord(std::int32_t k) {
+  const auto record = static_cast<std::size_t>(k);
+  if (record % kRecordsPerChunk != 0) return;
+  Chunk& chunk = *chunks_.at(record / kRecordsPerChunk);
+  while (!chunk.done.load(std::memory_order_acquire)) {
+    if (!MakeNextChunk(own_)) chunk.done.wait(false, std::memory_order_acquire);
+  }
+  if (chunk.failure) {
+    StopMaking();
+    std::rethrow_exception(chunk.failure);
+  }
+  entryCount_ += chunk.entries;
+}
+
+void StarDictSink::StopMaking() {
+  stop_ = true;
+  for (std::thread& t : makers_) t.join();
+  makers_.clear();
 }
 
 void StarDictSink::Complete() {
-  if (!waiting_.empty()) AddWaiting();
-  formatters_ = {};
-  synonymsGiven_ = {};
+  // What no AddRecord waited for is made here.
+  while (MakeNextChunk(own_)) {
+  }
+  StopMaking();
+  for (std::unique_ptr<Chunk>& chunk : chunks_) {
+    if (chunk->failure) std::rethrow_exception(chunk->failure);
+    builder_.AddPart(std::move(chunk->part));
+  }
+  std::vector<std::unique_ptr<Chunk>>().swap(chunks_);
   try {
     builder_.Prepare();
   } catch (const std::length_error& e) {

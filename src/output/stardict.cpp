@@ -1,10 +1,12 @@
 #include "output/stardict.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "output/parallel.h"
@@ -18,10 +20,11 @@ constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z'
 // so nothing is copied twice while they grow.
 class ByteArena {
  public:
+  explicit ByteArena(std::size_t blockSize) : blockSize_(blockSize) {}
   const char* Add(std::string_view bytes) {
     if (bytes.empty()) return nullptr;
     if (bytes.size() > free_) {
-      const std::size_t size = std::max(kBlockSize, bytes.size());
+      const std::size_t size = std::max(blockSize_, bytes.size());
       blocks_.emplace_back(new char[size]);
       next_ = blocks_.back().get();
       free_ = size;
@@ -39,7 +42,7 @@ class ByteArena {
   }
 
  private:
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  std::size_t blockSize_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   std::size_t free_ = 0;
@@ -176,6 +179,13 @@ std::string IfoValue(std::string_view value, std::string_view lineBreak) {
   return out;
 }
 
+void PutBe32(char* out, std::uint32_t v) {
+  out[0] = static_cast<char>((v >> 24) & 0xFF);
+  out[1] = static_cast<char>((v >> 16) & 0xFF);
+  out[2] = static_cast<char>((v >> 8) & 0xFF);
+  out[3] = static_cast<char>(v & 0xFF);
+}
+
 void PutBe32(std::string& out, std::uint32_t v) {
   out += static_cast<char>((v >> 24) & 0xFF);
   out += static_cast<char>((v >> 16) & 0xFF);
@@ -262,20 +272,21 @@ StarDictPaths StarDictFilePaths(const std::filesystem::path& ifo) {
   return {with(".ifo"), with(".idx"), with(".dict.dz"), with(".syn")};
 }
 
-struct StarDictBuilder::State {
-  ByteArena heads;
-  ByteArena pieces;
-  // Set: every piece is made again from its tag rather than kept.
-  std::function<StarDictBuilder::PieceMaker()> makers;
+// A part's headwords and pieces live in its own blocks, which go with it to
+// the builder, so that a part made on another thread is never copied.
+struct StarDictBuilder::Part::Data {
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 18;
+  ByteArena heads{kBlockSize};
+  ByteArena pieces{kBlockSize};
   std::vector<Entry> entries;
   std::vector<Synonym> synonyms;
-  bool prepared = false;
-  // Prepare has given the entries up (and stopped or failed).
-  bool spent = false;
-  std::vector<Word> words;
-  std::vector<SynonymEntry> synonymEntries;
-  DictzipImage dict;
+  bool kept = false;
+  bool made = false;
+  bool sorted = false;
 
+  void CheckOpen() const {
+    if (sorted) throw std::logic_error("the StarDict part is already sorted");
+  }
   void Push(std::string_view headword, std::uint64_t piece, std::uint32_t size) {
     if (entries.size() == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many StarDict entries");
     Entry e{0, 0, heads.Add(headword), piece, size, 0, static_cast<std::uint8_t>(headword.size())};
@@ -284,87 +295,306 @@ struct StarDictBuilder::State {
   }
 };
 
-StarDictBuilder::StarDictBuilder() : state_(std::make_unique<State>()) {}
-StarDictBuilder::~StarDictBuilder() = default;
+StarDictBuilder::Part::Part() : data_(std::make_unique<Data>()) {}
+StarDictBuilder::Part::~Part() = default;
+StarDictBuilder::Part::Part(Part&&) noexcept = default;
+StarDictBuilder::Part& StarDictBuilder::Part::operator=(Part&&) noexcept = default;
 
-void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
-  State& s = *state_;
-  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
-  if (s.makers) throw std::logic_error("the StarDict pieces are made, not kept");
+void StarDictBuilder::Part::Add(std::string_view headword, std::string_view piece) {
+  if (!data_) data_ = std::make_unique<Data>();
+  Data& d = *data_;
+  d.CheckOpen();
+  if (d.made) throw std::logic_error("the StarDict pieces are made, not kept");
   CheckWord(headword);
   if (piece.size() > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("a StarDict article holds less than 4 GiB");
   // A piece equal to the one before (one record under its next headword)
   // is kept once.
-  const Entry* last = s.entries.empty() ? nullptr : &s.entries.back();
+  const Entry* last = d.entries.empty() ? nullptr : &d.entries.back();
   const bool again = last != nullptr && !piece.empty() && last->pieceSize == piece.size() &&
                      std::memcmp(reinterpret_cast<const char*>(last->piece), piece.data(), piece.size()) == 0;
-  const char* const kept = again ? reinterpret_cast<const char*>(last->piece) : s.pieces.Add(piece);
-  s.Push(headword, reinterpret_cast<std::uintptr_t>(kept), static_cast<std::uint32_t>(piece.size()));
+  const char* const kept = again ? reinterpret_cast<const char*>(last->piece) : d.pieces.Add(piece);
+  d.Push(headword, reinterpret_cast<std::uintptr_t>(kept), static_cast<std::uint32_t>(piece.size()));
+  d.kept = true;
+}
+
+void StarDictBuilder::Part::AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size) {
+  if (!data_) data_ = std::make_unique<Data>();
+  Data& d = *data_;
+  d.CheckOpen();
+  if (d.kept) throw std::logic_error("the StarDict pieces are kept, not made");
+  CheckWord(headword);
+  d.Push(headword, tag, size);
+  d.made = true;
+}
+
+void StarDictBuilder::Part::AddSynonym(std::string_view synonym, std::string_view headword) {
+  if (!data_) data_ = std::make_unique<Data>();
+  Data& d = *data_;
+  d.CheckOpen();
+  CheckWord(synonym);
+  CheckWord(headword);
+  d.synonyms.push_back({{d.heads.Add(synonym), synonym.size()}, {d.heads.Add(headword), headword.size()}});
+}
+
+void StarDictBuilder::Part::Reserve(std::size_t entries) {
+  if (!data_) data_ = std::make_unique<Data>();
+  data_->entries.reserve(entries);
+}
+
+void StarDictBuilder::Part::Sort() {
+  if (!data_) data_ = std::make_unique<Data>();
+  std::stable_sort(data_->entries.begin(), data_->entries.end());
+  data_->sorted = true;
+}
+
+std::size_t StarDictBuilder::Part::size() const { return data_ ? data_->entries.size() : 0; }
+
+namespace {
+
+struct LengthCheck {
+  const char* failure = nullptr;
+  void Fail(const char* what) {
+    if (failure == nullptr) failure = what;
+  }
+};
+
+// Sorted runs of entries merged into the dictionary file's order: each
+// piece with its start there, and each headword with its article. The
+// entries are cut into ranges of headwords, one range a thread, where the
+// runs' own entries, sampled, cut them; equal headwords compare equal, so
+// they never straddle two ranges, and the runs' order breaks their ties.
+struct Merged {
+  std::unique_ptr<Placed[]> placed;
+  std::size_t placedCount = 0;
+  std::vector<Word> words;
+  std::uint64_t total = 0;
+};
+
+Merged MergeRuns(const std::vector<std::span<const Entry>>& runs, unsigned threads) {
+  constexpr std::size_t kLeastPerRange = 1 << 14;
+  constexpr std::size_t kSamplesPerRange = 4;
+  const std::size_t k = runs.size();
+  std::size_t n = 0;
+  for (const std::span<const Entry> run : runs) n += run.size();
+  const std::size_t ranges = std::clamp<std::size_t>(n / kLeastPerRange, 1, threads);
+
+  std::vector<Entry> splitters;
+  if (ranges > 1) {
+    std::vector<Entry> samples;
+    const std::size_t perRun = kSamplesPerRange * ranges;
+    for (const std::span<const Entry> run : runs)
+      for (std::size_t i = 1; i <= perRun; ++i) samples.push_back(run[run.size() * i / (perRun + 1)]);
+    std::sort(samples.begin(), samples.end());
+    for (std::size_t r = 1; r < ranges; ++r) splitters.push_back(samples[samples.size() * r / ranges]);
+  }
+  // cuts[r * k + i]: where range r begins in run i.
+  std::vector<std::size_t> cuts((ranges + 1) * k);
+  for (std::size_t i = 0; i < k; ++i) {
+    cuts[i] = 0;
+    cuts[ranges * k + i] = runs[i].size();
+    for (std::size_t r = 1; r < ranges; ++r)
+      cuts[r * k + i] =
+          static_cast<std::size_t>(std::lower_bound(runs[i].begin(), runs[i].end(), splitters[r - 1]) - runs[i].begin());
+  }
+
+  // Where each range's pieces go, in the list and in the file.
+  std::vector<std::size_t> placedAt(ranges + 1);
+  std::vector<std::uint64_t> bytesAt(ranges + 1);
+  RunInParallel(ranges, [&](std::size_t r) {
+    std::uint64_t bytes = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      count += cuts[(r + 1) * k + i] - cuts[r * k + i];
+      for (std::size_t e = cuts[r * k + i]; e < cuts[(r + 1) * k + i]; ++e) bytes += runs[i][e].pieceSize;
+    }
+    placedAt[r + 1] = count;
+    bytesAt[r + 1] = bytes;
+  });
+  for (std::size_t r = 0; r < ranges; ++r) {
+    placedAt[r + 1] += placedAt[r];
+    bytesAt[r + 1] += bytesAt[r];
+  }
+
+  Merged merged;
+  merged.placed = std::make_unique_for_overwrite<Placed[]>(n);
+  merged.placedCount = n;
+  merged.total = bytesAt[ranges];
+  std::vector<std::vector<Word>> words(ranges);
+  std::vector<LengthCheck> checks(ranges);
+  RunInParallel(ranges, [&](std::size_t r) {
+    struct Head {
+      const Entry* at;
+      const Entry* end;
+      std::size_t run;
+    };
+    // A heap whose top is the least entry, of the earliest run on a tie.
+    const auto later = [](const Head& a, const Head& b) {
+      if (*b.at < *a.at) return true;
+      return !(*a.at < *b.at) && a.run > b.run;
+    };
+    std::vector<Head> heads;
+    for (std::size_t i = 0; i < k; ++i) {
+      const std::size_t from = cuts[r * k + i], to = cuts[(r + 1) * k + i];
+      if (from != to) heads.push_back({runs[i].data() + from, runs[i].data() + to, i});
+    }
+    std::make_heap(heads.begin(), heads.end(), later);
+    std::vector<Word>& own = words[r];
+    LengthCheck& check = checks[r];
+    Placed* out = merged.placed.get() + placedAt[r];
+    std::uint64_t total = bytesAt[r];
+    std::uint64_t wordStart = total;
+    const Entry* previous = nullptr;
+    while (!heads.empty()) {
+      std::pop_heap(heads.begin(), heads.end(), later);
+      Head& h = heads.back();
+      const Entry& e = *h.at;
+      if (++h.at == h.end) {
+        heads.pop_back();
+      } else {
+        std::push_heap(heads.begin(), heads.end(), later);
+      }
+      if (previous == nullptr || !e.SameHeadword(*previous)) {
+        if (total > std::numeric_limits<std::uint32_t>::max()) check.Fail("the StarDict articles outgrow 32-bit offsets");
+        own.push_back({e.head, static_cast<std::uint32_t>(total), 0, e.headSize});
+        wordStart = total;
+      }
+      // Past 4 GiB the starts are cut, but then the dictionary is refused.
+      *out++ = {e.piece, static_cast<std::uint32_t>(total), e.pieceSize};
+      total += e.pieceSize;
+      const std::uint64_t size = total - wordStart;
+      if (size > std::numeric_limits<std::uint32_t>::max()) check.Fail("a StarDict article outgrew 4 GiB");
+      own.back().size = static_cast<std::uint32_t>(size);
+      previous = &e;
+    }
+  });
+  for (const LengthCheck& check : checks)
+    if (check.failure != nullptr) throw std::length_error(check.failure);
+  std::size_t wordCount = 0;
+  for (const std::vector<Word>& w : words) wordCount += w.size();
+  merged.words.reserve(wordCount);
+  for (std::vector<Word>& w : words) {
+    merged.words.insert(merged.words.end(), w.begin(), w.end());
+    std::vector<Word>().swap(w);
+  }
+  return merged;
+}
+
+}  // namespace
+
+struct StarDictBuilder::State {
+  // Set: every piece is made again from its tag rather than kept.
+  std::function<StarDictBuilder::PieceMaker()> makers;
+  // In the order of their entries; the last takes the builder's own Add
+  // calls while ownOpen.
+  std::vector<Part> parts;
+  bool ownOpen = false;
+  bool kept = false;
+  bool prepared = false;
+  // Prepare has given the entries up (and stopped or failed).
+  bool spent = false;
+  std::vector<Word> words;
+  std::vector<SynonymEntry> synonymEntries;
+  DictzipImage dict;
+
+  void CheckOpen() const {
+    if (prepared || spent) throw std::logic_error("the StarDict files are already prepared");
+  }
+  Part& Own() {
+    if (!ownOpen) {
+      parts.emplace_back();
+      ownOpen = true;
+    }
+    return parts.back();
+  }
+};
+
+StarDictBuilder::StarDictBuilder() : state_(std::make_unique<State>()) {}
+StarDictBuilder::~StarDictBuilder() = default;
+
+void StarDictBuilder::Add(std::string_view headword, std::string_view piece) {
+  State& s = *state_;
+  s.CheckOpen();
+  if (s.makers) throw std::logic_error("the StarDict pieces are made, not kept");
+  s.Own().Add(headword, piece);
+  s.kept = true;
 }
 
 void StarDictBuilder::SetPieceMakers(std::function<PieceMaker()> makers) {
   State& s = *state_;
-  if (!s.entries.empty() && !s.makers) throw std::logic_error("the StarDict pieces are kept, not made");
+  if (s.kept) throw std::logic_error("the StarDict pieces are kept, not made");
   s.makers = std::move(makers);
 }
 
 void StarDictBuilder::AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size) {
   State& s = *state_;
-  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
+  s.CheckOpen();
   if (!s.makers) throw std::logic_error("no maker for StarDict pieces");
-  CheckWord(headword);
-  s.Push(headword, tag, size);
+  s.Own().AddMade(headword, tag, size);
 }
 
-void StarDictBuilder::Reserve(std::size_t entries) { state_->entries.reserve(entries); }
+void StarDictBuilder::AddPart(Part part) {
+  State& s = *state_;
+  s.CheckOpen();
+  if (!part.data_) return;
+  if (part.data_->kept && s.makers) throw std::logic_error("the StarDict pieces are made, not kept");
+  if (part.data_->made && !s.makers) throw std::logic_error("no maker for StarDict pieces");
+  s.kept = s.kept || part.data_->kept;
+  s.ownOpen = false;
+  s.parts.push_back(std::move(part));
+}
+
+void StarDictBuilder::Reserve(std::size_t entries) { state_->Own().Reserve(entries); }
 
 void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view headword) {
   State& s = *state_;
-  if (s.prepared) throw std::logic_error("the StarDict files are already prepared");
-  CheckWord(synonym);
-  CheckWord(headword);
-  s.synonyms.push_back({{s.heads.Add(synonym), synonym.size()}, {s.heads.Add(headword), headword.size()}});
+  s.CheckOpen();
+  s.Own().AddSynonym(synonym, headword);
 }
 
 bool StarDictBuilder::Prepare(const DictzipSettings& settings, const CompressionProgress& progress) {
   State& s = *state_;
-  if (s.prepared || s.spent) throw std::logic_error("the StarDict files are already prepared");
+  s.CheckOpen();
+  s.ownOpen = false;
+  const unsigned threads = ThreadCount(settings.threads);
   // Equal headwords end up side by side, their pieces in the order added.
-  std::vector<Entry>& entries = s.entries;
-  SortEntries(entries, ThreadCount(settings.threads));
-  const std::size_t n = entries.size();
+  std::vector<Part::Data*> unsorted;
+  std::vector<std::span<const Entry>> runs;
+  for (Part& part : s.parts) {
+    Part::Data& d = *part.data_;
+    if (d.entries.empty()) continue;
+    if (!d.sorted) unsorted.push_back(&d);
+    runs.emplace_back(d.entries);
+  }
+  if (unsorted.size() == 1) {
+    SortEntries(unsorted.front()->entries, threads);
+  } else {
+    std::atomic<std::size_t> next{0};
+    RunInParallel(std::min<std::size_t>(unsorted.size(), threads), [&](std::size_t) {
+      for (std::size_t i; (i = next.fetch_add(1)) < unsorted.size();)
+        std::stable_sort(unsorted[i]->entries.begin(), unsorted[i]->entries.end());
+    });
+  }
+  for (Part::Data* d : unsorted) d->sorted = true;
 
   // The pieces in the dictionary file's order, each with its start there:
   // all that compressing needs of the entries, which go before it does.
-  std::vector<Placed> placed;
-  placed.reserve(n);
-  std::vector<Word> words;
-  std::uint64_t total = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Entry& e = entries[i];
-    if (i == 0 || !e.SameHeadword(entries[i - 1])) {
-      if (total > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the StarDict articles outgrow 32-bit offsets");
-      words.push_back({e.head, static_cast<std::uint32_t>(total), 0, e.headSize});
-    }
-    // Past 4 GiB the starts are cut, but then the dictionary is refused below.
-    placed.push_back({e.piece, static_cast<std::uint32_t>(total), e.pieceSize});
-    total += e.pieceSize;
-    const std::uint64_t size = total - words.back().offset;
-    if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("a StarDict article outgrew 4 GiB");
-    words.back().size = static_cast<std::uint32_t>(size);
-  }
+  Merged merged = MergeRuns(runs, threads);
+  std::vector<Word>& words = merged.words;
+  const std::span<const Placed> placed(merged.placed.get(), merged.placedCount);
+  const std::uint64_t total = merged.total;
 
   std::vector<SynonymEntry> synonymEntries;
-  for (const Synonym& syn : s.synonyms) {
-    const auto found = std::lower_bound(words.begin(), words.end(), syn.target, [](const Word& w, std::string_view t) {
-      return CompareStarDictWords(w.headword(), t) < 0;
-    });
-    if (found == words.end() || found->headword() != syn.target)
-      throw std::invalid_argument("a StarDict synonym names a headword without an article");
-    if (syn.word == syn.target) continue;
-    synonymEntries.push_back({syn.word, static_cast<std::uint32_t>(found - words.begin())});
+  for (const Part& part : s.parts) {
+    for (const Synonym& syn : part.data_->synonyms) {
+      const auto found = std::lower_bound(words.begin(), words.end(), syn.target, [](const Word& w, std::string_view t) {
+        return CompareStarDictWords(w.headword(), t) < 0;
+      });
+      if (found == words.end() || found->headword() != syn.target)
+        throw std::invalid_argument("a StarDict synonym names a headword without an article");
+      if (syn.word == syn.target) continue;
+      synonymEntries.push_back({syn.word, static_cast<std::uint32_t>(found - words.begin())});
+    }
   }
   std::sort(synonymEntries.begin(), synonymEntries.end(), [](const SynonymEntry& a, const SynonymEntry& b) {
     const int c = CompareStarDictWords(a.word, b.word);
@@ -403,8 +633,10 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
     }
   };
   // Assigning {} would keep their room.
-  std::vector<Entry>().swap(s.entries);
-  std::vector<Synonym>().swap(s.synonyms);
+  for (Part& part : s.parts) {
+    std::vector<Entry>().swap(part.data_->entries);
+    std::vector<Synonym>().swap(part.data_->synonyms);
+  }
   // Whatever comes of it, the entries are gone: no second Prepare.
   s.spent = true;
   if (!s.dict.Compress(total, source, settings, progress)) return false;
@@ -412,7 +644,7 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
   s.words = std::move(words);
   s.synonymEntries = std::move(synonymEntries);
   // The compressed articles replace the pieces.
-  s.pieces.Clear();
+  for (Part& part : s.parts) part.data_->pieces.Clear();
   s.prepared = true;
   return true;
 }
@@ -448,16 +680,41 @@ std::uint64_t StarDictBuilder::WriteIfo(OutputFile& file, const StarDictInfo& in
 
 std::uint64_t StarDictBuilder::WriteIndex(OutputFile& file) const {
   if (!state_->prepared) throw std::logic_error("the StarDict files are not prepared");
-  SequentialWriter out(file);
-  for (const Word& w : state_->words) {
-    std::string& b = out.buffer();
-    b.append(w.head, w.headSize);
-    b += '\0';
-    PutBe32(b, w.offset);
-    PutBe32(b, w.size);
-    out.FlushIfFull();
+  // Blocks made on every core, a round at a time, then written in order:
+  // the headwords lie in the order they were added, not in this one, and
+  // fetching them is most of the work.
+  constexpr std::size_t kWordsPerBlock = std::size_t{1} << 14;
+  const std::vector<Word>& words = state_->words;
+  const std::size_t blocks = (words.size() + kWordsPerBlock - 1) / kWordsPerBlock;
+  const std::size_t perRound = std::min<std::size_t>(blocks, ThreadCount(0));
+  std::vector<std::string> made(perRound);
+  std::uint64_t at = 0;
+  for (std::size_t first = 0; first < blocks; first += perRound) {
+    const std::size_t count = std::min(perRound, blocks - first);
+    RunInParallel(count, [&](std::size_t j) {
+      const std::size_t from = (first + j) * kWordsPerBlock;
+      const std::size_t to = std::min(words.size(), from + kWordsPerBlock);
+      std::size_t size = 0;
+      for (std::size_t i = from; i < to; ++i) size += words[i].headSize + 9u;
+      std::string& b = made[j];
+      b.resize(size);
+      char* out = b.data();
+      for (std::size_t i = from; i < to; ++i) {
+        const Word& w = words[i];
+        std::memcpy(out, w.head, w.headSize);
+        out += w.headSize;
+        *out++ = '\0';
+        PutBe32(out, w.offset);
+        PutBe32(out + 4, w.size);
+        out += 8;
+      }
+    });
+    for (std::size_t j = 0; j < count; ++j) {
+      file.WriteAt(at, std::span(reinterpret_cast<const std::uint8_t*>(made[j].data()), made[j].size()));
+      at += made[j].size();
+    }
   }
-  return out.Finish();
+  return at;
 }
 
 std::uint64_t StarDictBuilder::WriteDictionary(OutputFile& file) const {

@@ -42,12 +42,37 @@ struct StarDictPaths {
 StarDictPaths StarDictFilePaths(const std::filesystem::path& ifo);
 
 // Collects headwords with pieces of their articles, then writes the files.
-// Use: Add (and AddSynonym) for every entry, Prepare once, then the Write
-// calls, each into its own file from offset 0, front to back.
+// Use: Add (and AddSynonym) for every entry, or AddPart for a share of
+// them at a time, Prepare once, then the Write calls, each into its own file
+// from offset 0, front to back.
 class StarDictBuilder {
  public:
   // A longer headword overflows the readers' buffers.
   static constexpr std::size_t kMaxHeadwordBytes = 255;
+
+  // A share of the entries, made on a thread of its own and handed over
+  // whole: Add, AddMade and AddSynonym check and keep what the builder's
+  // would. Sorting it on its thread leaves Prepare only merging.
+  class Part {
+   public:
+    Part();
+    ~Part();
+    Part(Part&&) noexcept;
+    Part& operator=(Part&&) noexcept;
+    void Add(std::string_view headword, std::string_view piece);
+    void AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size);
+    void AddSynonym(std::string_view synonym, std::string_view headword);
+    void Reserve(std::size_t entries);
+    // Orders the entries, equal headwords in the order added. Adding after
+    // it throws std::logic_error.
+    void Sort();
+    std::size_t size() const;
+
+   private:
+    friend class StarDictBuilder;
+    struct Data;
+    std::unique_ptr<Data> data_;
+  };
 
   StarDictBuilder();
   ~StarDictBuilder();
@@ -70,6 +95,9 @@ class StarDictBuilder {
   using PieceMaker = std::function<void(std::uint64_t tag, std::string& out)>;
   void SetPieceMakers(std::function<PieceMaker()> makers);
   void AddMade(std::string_view headword, std::uint64_t tag, std::uint32_t size);
+  // The part's entries after those added before, its pieces kept or made
+  // as the builder's are (std::logic_error otherwise, or after Prepare).
+  void AddPart(Part part);
   // Room for about this many Add calls, so that the entries need not grow
   // by doubling (a copy, then up to twice the room they use).
   void Reserve(std::size_t entries);
