@@ -14,6 +14,9 @@
 #endif
 
 #include "engine/conversion_run.h"
+#include "engine/japanese_index.h"
+#include "engine/output_sink.h"
+#include "output/fake_output_file.h"
 #include "engine_test_support.h"
 
 namespace ranvelt::testing {
@@ -531,6 +534,58 @@ TEST(ConversionRun, StarDictFilesArriveTogether) {
     EXPECT_EQ(ui.progress, c.progress);
     EXPECT_EQ(dir.Files(), c.files);
     EXPECT_EQ(ui.ends[0].count, c.count);
+  }
+}
+
+// A run's records, made in chunks on several threads, give the files that
+// the same entries added one at a time give, with equal headwords in many
+// chunks; a cancel stops the threads and leaves no file.
+TEST(ConversionRun, StarDictChunksWriteWhatSingleEntriesWrite) {
+  std::vector<RecordSpec> records;
+  for (int i = 0; i < 9000; ++i) {
+    const Text n = FromUtf8(std::to_string(i % 1500));
+    records.push_back(Record(i % 7 == 0 ? Text(u"หมา") : u"ช้าง" + n, u"イヌ，いぬ" + n + (i % 3 == 0 ? u"，犬" : u""),
+                             i % 5 == 0 ? u"" : u"dog, " + n, i % 2 == 0 ? u"n." : u"vt, vi"));
+  }
+  const DictionaryDatabase db = MakeDatabase(records);
+  for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
+    SCOPED_TRACE(static_cast<int>(direction));
+    const ConversionOptions o = Options(direction, OutputFormat::StarDict);
+    ScratchDir dir;
+    RecordingObserver ui;
+    ConversionRun run(ui);
+    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.ifo"), Outcome::Completed);
+
+    OutputWriter unused;
+    const auto sink = MakeOutputSink(o, unused, {u"in.dbf", db.header, dir / "o.ifo"});
+    HeadwordSplitter splitter;
+    std::int64_t count = 0;
+    for (std::int32_t k = 0; k < db.size(); ++k) {
+      if (direction == DicType::ThaiToJapanese) {
+        sink->AddThaiJapanese(db.record(k));
+        ++count;
+        continue;
+      }
+      for (const Text& headword : splitter.Split(db.record(k))) {
+        sink->AddJapaneseThai(headword, db.record(k));
+        ++count;
+      }
+    }
+    sink->Complete();
+    const auto paths = OutputFilePaths(o, dir / "o.ifo");
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      testing::MemoryFile file;
+      sink->Write(i, file);
+      EXPECT_EQ(file.bytes, ReadBytes(paths[i])) << paths[i];
+    }
+    EXPECT_EQ(ui.ends[0].count, count);
+
+    ScratchDir cancelled;
+    RecordingObserver stopping;
+    ConversionRun stopped(stopping);
+    stopping.onPoint = [&] { stopped.cancelRequested = stopping.points == 30; };
+    EXPECT_EQ(stopped.RunConversion(db, o, u"in.dbf", cancelled / "o.ifo"), Outcome::Cancelled);
+    EXPECT_TRUE(cancelled.Files().empty());
   }
 }
 

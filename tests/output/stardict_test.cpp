@@ -216,11 +216,32 @@ TEST(StarDict, ThreadsChangeNothing) {
     ASSERT_TRUE(b.Prepare({.threads = threads}));
     results.push_back(WriteAll(b, {}));
   }
+  // The same entries in parts of uneven sizes, most sorted on their own,
+  // between entries added to the builder itself: every word has pieces in
+  // many parts.
+  StarDictBuilder b;
+  std::size_t at = 0;
+  for (std::size_t size = 1; at < pieces.size(); size = size * 3 + 7) {
+    const std::size_t end = std::min(pieces.size(), at + size);
+    if (size % 5 == 0) {
+      for (; at < end; ++at) b.Add(pieces[at].first, pieces[at].second);
+      continue;
+    }
+    StarDictBuilder::Part part;
+    for (; at < end; ++at) part.Add(pieces[at].first, pieces[at].second);
+    if (size % 2 == 0) part.Sort();
+    b.AddPart(std::move(part));
+  }
+  ASSERT_TRUE(b.Prepare({.threads = 4}));
+  results.push_back(WriteAll(b, {}));
+
   const Files& f = results.back();
   ASSERT_EQ(f.idx.size(), articles.size());
   for (const IndexEntry& e : f.idx) ASSERT_EQ(f.dict.substr(e.offset, e.size), articles[e.word]) << e.word;
-  EXPECT_EQ(results[0].dict, results[1].dict);
-  EXPECT_EQ(results[0].idxSize, results[1].idxSize);
+  for (std::size_t i = 1; i < results.size(); ++i) {
+    EXPECT_EQ(results[0].dict, results[i].dict);
+    EXPECT_EQ(results[0].idxSize, results[i].idxSize);
+  }
 }
 
 TEST(StarDict, RefusesWordsReadersCannotHold) {
@@ -273,6 +294,16 @@ TEST(StarDict, MadePiecesWriteWhatKeptPiecesWrite) {
   mixed.Add("犬", "<p>หมา</p>");
   EXPECT_THROW(mixed.SetPieceMakers(maker(0)), std::logic_error);
   EXPECT_THROW(mixed.AddMade("猫", 0, 3), std::logic_error);
+  StarDictBuilder::Part madePart, keptPart;
+  madePart.AddMade("猫", 0, 3);
+  EXPECT_THROW(madePart.Add("犬", "<p>หมา</p>"), std::logic_error);
+  EXPECT_THROW(mixed.AddPart(std::move(madePart)), std::logic_error);
+  keptPart.Add("犬", "<p>หมา</p>");
+  keptPart.Sort();
+  EXPECT_THROW(keptPart.Add("猫", "<p>แมว</p>"), std::logic_error);
+  StarDictBuilder makes;
+  makes.SetPieceMakers(maker(0));
+  EXPECT_THROW(makes.AddPart(std::move(keptPart)), std::logic_error);
 }
 
 // A stopped Prepare has let the entries go: a second one would write an
