@@ -364,6 +364,55 @@ struct LengthCheck {
 // entries are cut into ranges of headwords, one range a thread, where the
 // runs' own entries, sampled, cut them; equal headwords compare equal, so
 // they never straddle two ranges, and the runs' order breaks their ties.
+// The least entry of several sorted runs, again and again, the earliest
+// run's on a tie: a tree that keeps the loser of each match, so that taking
+// one costs a match a level.
+class RunMerger {
+ public:
+  struct Run {
+    const Entry* at;
+    const Entry* end;
+  };
+  explicit RunMerger(std::vector<Run> runs) : runs_(std::move(runs)) {
+    while (size_ < runs_.size()) size_ *= 2;
+    runs_.resize(size_, {nullptr, nullptr});
+    losers_.resize(size_);
+    std::vector<std::size_t> winners(2 * size_);
+    for (std::size_t i = 0; i < size_; ++i) winners[size_ + i] = i;
+    for (std::size_t node = size_ - 1; node >= 1; --node) {
+      const std::size_t a = winners[2 * node], b = winners[2 * node + 1];
+      const bool aFirst = Before(a, b);
+      winners[node] = aFirst ? a : b;
+      losers_[node] = aFirst ? b : a;
+    }
+    top_ = winners[1];
+  }
+  bool empty() const { return runs_[top_].at == runs_[top_].end; }
+  const Entry& Take() {
+    const Entry& e = *runs_[top_].at++;
+    std::size_t winner = top_;
+    for (std::size_t node = (size_ + winner) / 2; node >= 1; node /= 2)
+      if (Before(losers_[node], winner)) std::swap(losers_[node], winner);
+    top_ = winner;
+    return e;
+  }
+
+ private:
+  // A run that is used up goes last.
+  bool Before(std::size_t a, std::size_t b) const {
+    const Run& x = runs_[a];
+    const Run& y = runs_[b];
+    if (x.at == x.end) return false;
+    if (y.at == y.end) return true;
+    if (*x.at < *y.at) return true;
+    return !(*y.at < *x.at) && a < b;
+  }
+  std::vector<Run> runs_;
+  std::vector<std::size_t> losers_;
+  std::size_t size_ = 1;
+  std::size_t top_ = 0;
+};
+
 struct Merged {
   std::unique_ptr<Placed[]> placed;
   std::size_t placedCount = 0;
@@ -423,37 +472,24 @@ Merged MergeRuns(const std::vector<std::span<const Entry>>& runs, unsigned threa
   std::vector<std::vector<Word>> words(ranges);
   std::vector<LengthCheck> checks(ranges);
   RunInParallel(ranges, [&](std::size_t r) {
-    struct Head {
-      const Entry* at;
-      const Entry* end;
-      std::size_t run;
-    };
-    // A heap whose top is the least entry, of the earliest run on a tie.
-    const auto later = [](const Head& a, const Head& b) {
-      if (*b.at < *a.at) return true;
-      return !(*a.at < *b.at) && a.run > b.run;
-    };
-    std::vector<Head> heads;
+    std::vector<RunMerger::Run> slices;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < k; ++i) {
       const std::size_t from = cuts[r * k + i], to = cuts[(r + 1) * k + i];
-      if (from != to) heads.push_back({runs[i].data() + from, runs[i].data() + to, i});
+      if (from != to) slices.push_back({runs[i].data() + from, runs[i].data() + to});
+      count += to - from;
     }
-    std::make_heap(heads.begin(), heads.end(), later);
+    RunMerger merger(std::move(slices));
     std::vector<Word>& own = words[r];
     LengthCheck& check = checks[r];
     Placed* out = merged.placed.get() + placedAt[r];
     std::uint64_t total = bytesAt[r];
     std::uint64_t wordStart = total;
     const Entry* previous = nullptr;
-    while (!heads.empty()) {
-      std::pop_heap(heads.begin(), heads.end(), later);
-      Head& h = heads.back();
-      const Entry& e = *h.at;
-      if (++h.at == h.end) {
-        heads.pop_back();
-      } else {
-        std::push_heap(heads.begin(), heads.end(), later);
-      }
+    // Room for a word per entry, of which the untouched part costs nothing.
+    own.reserve(count);
+    while (!merger.empty()) {
+      const Entry& e = merger.Take();
       if (previous == nullptr || !e.SameHeadword(*previous)) {
         if (total > std::numeric_limits<std::uint32_t>::max()) check.Fail("the StarDict articles outgrow 32-bit offsets");
         own.push_back({e.head, static_cast<std::uint32_t>(total), 0, e.headSize});
