@@ -15,9 +15,11 @@
 namespace ranvelt {
 namespace {
 
-// Chunks per piece of work: about a megabyte, small enough to spread over
-// the cores and to ask about stopping often, large enough to write well.
-constexpr std::uint64_t kChunksPerPiece = 16;
+// Chunks per piece of work: at most about a megabyte, small enough to ask
+// about stopping often, large enough to write well; fewer, down to one, where
+// the pieces would not give every core a few.
+constexpr std::uint64_t kMostChunksPerPiece = 16;
+constexpr std::uint64_t kPiecesPerThread = 4;
 // The RA field: 2-byte version, chunk length and count, then a 2-byte size
 // per chunk, all inside a 2-byte extra length with its 4-byte subfield head.
 constexpr std::uint64_t kMaxChunks = (0xFFFF - 4 - 6) / 2;
@@ -99,8 +101,10 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
 
   const std::uint64_t chunkLength = settings.chunkLength;
   const std::uint64_t chunkCount = (size + chunkLength - 1) / chunkLength;
-  const std::uint64_t pieceCount = (chunkCount + kChunksPerPiece - 1) / kChunksPerPiece;
-  const std::uint64_t pieceInput = kChunksPerPiece * chunkLength;
+  const std::uint64_t chunksPerPiece = std::clamp<std::uint64_t>(
+      chunkCount / (kPiecesPerThread * ThreadCount(settings.threads)), 1, kMostChunksPerPiece);
+  const std::uint64_t pieceCount = (chunkCount + chunksPerPiece - 1) / chunksPerPiece;
+  const std::uint64_t pieceInput = chunksPerPiece * chunkLength;
 
   std::vector<std::uint16_t> chunkSizes(chunkCount);
   std::vector<std::vector<std::uint8_t>> pieces(pieceCount);
