@@ -58,8 +58,11 @@ DictionaryRecord RecordOfTag(std::uint64_t tag) {
 constexpr bool IsKatakanaWithHiragana(char16_t c) { return c >= u'\u30A1' && c <= u'\u30F6'; }
 
 // Enough for a chunk to pay for its thread's start, few enough that the
-// cores finish together and a progress point waits a few milliseconds.
-constexpr std::size_t kRecordsPerChunk = 4096;
+// cores finish together and a progress point waits a few milliseconds;
+// smaller where the run would not give every core a few.
+constexpr std::size_t kMostRecordsPerChunk = 4096;
+constexpr std::size_t kLeastRecordsPerChunk = 512;
+constexpr std::size_t kChunksPerThread = 2;
 
 }  // namespace
 
@@ -190,7 +193,8 @@ void StarDictSink::Plan(const PlannedEntries& entries) {
   if (entries.db == nullptr || entries.index != nullptr) return;
   db_ = entries.db;
   records_ = entries.count;
-  const std::size_t chunks = (records_ + kRecordsPerChunk - 1) / kRecordsPerChunk;
+  perChunk_ = std::clamp(records_ / (kChunksPerThread * threads_), kLeastRecordsPerChunk, kMostRecordsPerChunk);
+  const std::size_t chunks = (records_ + perChunk_ - 1) / perChunk_;
   chunks_.reserve(chunks);
   for (std::size_t c = 0; c < chunks; ++c) chunks_.push_back(std::make_unique<Chunk>());
   // The run's thread makes chunks too, whenever it would wait.
@@ -226,8 +230,8 @@ bool StarDictSink::MakeNextChunk(Formatter& f) {
 
 void StarDictSink::MakeChunk(Formatter& f, std::size_t c) {
   Chunk& chunk = *chunks_[c];
-  const std::size_t first = c * kRecordsPerChunk;
-  const std::size_t last = std::min(records_, first + kRecordsPerChunk);
+  const std::size_t first = c * perChunk_;
+  const std::size_t last = std::min(records_, first + perChunk_);
   if (options_.direction == DicType::JapaneseToThai) {
     // Most records have a headword or two.
     chunk.part.Reserve(2 * (last - first));
@@ -248,8 +252,8 @@ void StarDictSink::MakeChunk(Formatter& f, std::size_t c) {
 
 void StarDictSink::AddRecord(std::int32_t k) {
   const auto record = static_cast<std::size_t>(k);
-  if (record % kRecordsPerChunk != 0) return;
-  Chunk& chunk = *chunks_.at(record / kRecordsPerChunk);
+  if (record % perChunk_ != 0) return;
+  Chunk& chunk = *chunks_.at(record / perChunk_);
   while (!chunk.done.load(std::memory_order_acquire)) {
     if (!MakeNextChunk(own_)) chunk.done.wait(false, std::memory_order_acquire);
   }

@@ -87,6 +87,7 @@ class StarDictSink final : public OutputSink {
   // whichever thread took it.
   const DictionaryDatabase* db_ = nullptr;
   std::size_t records_ = 0;
+  std::size_t perChunk_ = 1;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::atomic<std::size_t> nextChunk_{0};
   std::atomic<bool> stop_{false};

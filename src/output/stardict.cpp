@@ -421,7 +421,7 @@ struct Merged {
 };
 
 Merged MergeRuns(const std::vector<std::span<const Entry>>& runs, unsigned threads) {
-  constexpr std::size_t kLeastPerRange = 1 << 14;
+  constexpr std::size_t kLeastPerRange = 1 << 12;
   constexpr std::size_t kSamplesPerRange = 4;
   const std::size_t k = runs.size();
   std::size_t n = 0;
@@ -719,7 +719,7 @@ std::uint64_t StarDictBuilder::WriteIndex(OutputFile& file) const {
   // Blocks made on every core, a round at a time, then written in order:
   // the headwords lie in the order they were added, not in this one, and
   // fetching them is most of the work.
-  constexpr std::size_t kWordsPerBlock = std::size_t{1} << 14;
+  constexpr std::size_t kWordsPerBlock = std::size_t{1} << 12;
   const std::vector<Word>& words = state_->words;
   const std::size_t blocks = (words.size() + kWordsPerBlock - 1) / kWordsPerBlock;
   const std::size_t perRound = std::min<std::size_t>(blocks, ThreadCount(0));
