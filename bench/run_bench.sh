@@ -44,12 +44,13 @@ else
     -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target ranvelt-convert ranvelt-make-bench-db ranvelt-io-floor ranvelt-measure \
-  ranvelt-hot-paths-bench ${window_bench:+ranvelt-window-progress-bench} >/dev/null
+  ranvelt-sqlite-floor ranvelt-hot-paths-bench ${window_bench:+ranvelt-window-progress-bench} >/dev/null
 
 convert=$build/src/cli/ranvelt-convert
 make_db=$build/bench/ranvelt-make-bench-db
 floor=$build/bench/ranvelt-io-floor
 measure=$build/bench/ranvelt-measure
+sqlite_floor=$build/bench/ranvelt-sqlite-floor
 
 # Every format the converter offers, so that a new one (stardict, sqlite) is
 # measured as soon as it is there.
@@ -123,6 +124,9 @@ output_bytes() {  # output_bytes FILE...
 }
 
 window_results=$work/window.txt
+# What libsqlite3 alone takes for the rows of a database of 100,000 records or
+# more, already made and in memory: the least an SQLite output can take.
+sqlite_results=$work/sqlite.tsv
 for size in $sizes; do
   db=$work/bench-$size.dbf
   "$make_db" "$size" "$db"
@@ -157,6 +161,14 @@ for size in $sizes; do
           "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
           "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "${files[@]}")" "$(value median_ms "${lines[2]:-}")" \
           >>"$results"
+        if [[ $format == sqlite ]] && ((size >= 100000)); then
+          echo "measuring $size $direction the SQLite floor" >&2
+          "$convert" "${options[@]}"
+          line=$("$sqlite_floor" --runs "$size_runs" "${files[0]}" | tail -n 1)
+          printf '%s\t%s\t%s\t%s\t%s\n' "$size" "$direction" "$(sed -n 's/.*insert \([0-9.]*\) ms.*/\1/p' <<<"$line")" \
+            "$(sed -n 's/.*index \([0-9.]*\) ms.*/\1/p' <<<"$line")" "$(sed -n 's/.*total \([0-9.]*\) ms.*/\1/p' <<<"$line")" \
+            >>"$sqlite_results"
+        fi
         rm -f "${files[@]}"
       done
     done
@@ -204,34 +216,47 @@ awk -F'\t' '
   {
     tj = $3 == "thai-japanese"
     name = (tj ? "T→J " : "J→T ") $4 " " $5
-    # StarDict and SQLite have targets of their own: a compressed dictionary
-    # of several files and a database with its index are more than a copy.
+    # Every target holds for every format; StarDict and SQLite are reported
+    # apart, with the lines set when they came (4 and 6 × the floor, 2.5 × the
+    # file) beside them.
     own = $4 == "stardict" || $4 == "sqlite"
-    if ($1 == 1000000 && !own) {
-      track(tj ? "tj_floor" : "jt_floor", $6 / $7, tj ? 1.2 : 2.0, name)
-      track(tj ? "tj_rss" : "jt_rss", $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
+    g = own ? $4 "_" : ""
+    if ($1 == 1000000) {
+      track(g (tj ? "tj_floor" : "jt_floor"), $6 / $7, tj ? 1.2 : 2.0, name)
+      track(g (tj ? "tj_rss" : "jt_rss"), $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
     }
     if ($1 == 1000000 && own) {
       track($4 "_floor", $6 / $7, $4 == "stardict" ? 4 : 6, name)
       track("own_rss", $8 * 1024 / $2, 2.5, name)
     }
-    if ($1 == 28514 && !own) track(tj ? "tj_small" : "jt_small", $6, tj ? 12 : 25, name)
-    if ($1 == 2 && !own) track("tiny", $6, 2.5, name)
+    if ($1 == 28514) track(g (tj ? "tj_small" : "jt_small"), $6, tj ? 12 : 25, name)
+    if ($1 == 2) track(g "tiny", $6, 2.5, name)
   }
   END {
-    report("tj_floor", "T→J, 1,000,000 records, every text format and encoding", " × floor")
-    report("jt_floor", "J→T, 1,000,000 records, every text format and encoding", " × floor")
-    report("tj_rss", "T→J peak memory, 1,000,000 records, text formats", " × file")
-    report("jt_rss", "J→T peak memory, 1,000,000 records, text formats", " × file")
-    report("stardict_floor", "StarDict, 1,000,000 records, both directions", " × floor")
-    report("sqlite_floor", "SQLite, 1,000,000 records, both directions", " × floor")
-    report("own_rss", "StarDict and SQLite peak memory, 1,000,000 records", " × file")
-    report("tj_small", "T→J, 28,514 records, whole process, text formats", " ms")
-    report("jt_small", "J→T, 28,514 records, whole process, text formats", " ms")
-    report("tiny", "2 records, whole process, both directions, text formats", " ms")
-    print "- not applied: the floor ratios of the text formats and the 28,514- and 2-record times to StarDict and" \
-      " SQLite (their rows above give their figures)"
+    split("|stardict_|sqlite_", prefixes, "|")
+    split("text formats|StarDict|SQLite", kinds, "|")
+    for (i = 1; i <= 3; ++i) {
+      g = prefixes[i]; k = kinds[i]
+      report(g "tj_floor", "T→J, 1,000,000 records, " k, " × floor")
+      report(g "jt_floor", "J→T, 1,000,000 records, " k, " × floor")
+      report(g "tj_rss", "T→J peak memory, 1,000,000 records, " k, " × file")
+      report(g "jt_rss", "J→T peak memory, 1,000,000 records, " k, " × file")
+      report(g "tj_small", "T→J, 28,514 records, whole process, " k, " ms")
+      report(g "jt_small", "J→T, 28,514 records, whole process, " k, " ms")
+      report(g "tiny", "2 records, whole process, both directions, " k, " ms")
+    }
+    report("stardict_floor", "StarDict, 1,000,000 records, both directions, the line set when it came", " × floor")
+    report("sqlite_floor", "SQLite, 1,000,000 records, both directions, the line set when it came", " × floor")
+    report("own_rss", "StarDict and SQLite peak memory, 1,000,000 records, the line set when they came", " × file")
   }' "$results"
+if [[ -s $sqlite_results ]]; then
+  awk -F'\t' "$group_awk"'
+    NR == FNR { if ($4 == "sqlite") floor[$1 SUBSEP $3] = $7; next }
+    { printf "- SQLite through the library alone (ranvelt-sqlite-floor: the rows already made, in memory), %s records, %s:" \
+        " %.1f ms (inserts %.1f, index %.1f) = %.2f × floor\n", group($1), $2 == "thai-japanese" ? "T→J" : "J→T", $5,
+        $3, $4, $5 / floor[$1 SUBSEP $2] }
+  ' "$results" "$sqlite_results"
+fi
 if [[ -s $window_results ]]; then
   awk '
     { for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
