@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "output/parallel.h"
+#include "platform/heap.h"
 
 namespace ranvelt {
 namespace {
@@ -88,6 +89,14 @@ struct Word {
   std::uint32_t size;
   std::uint8_t headSize;
   std::string_view headword() const { return {head, headSize}; }
+};
+
+// The headwords in the index's order. Filled on several threads at once,
+// so not a vector, which would write every element before they do.
+struct WordList {
+  std::unique_ptr<Word[]> items;
+  std::size_t count = 0;
+  std::span<const Word> all() const { return {items.get(), count}; }
 };
 
 struct Placed {
@@ -416,7 +425,7 @@ class RunMerger {
 struct Merged {
   std::unique_ptr<Placed[]> placed;
   std::size_t placedCount = 0;
-  std::vector<Word> words;
+  WordList words;
   std::uint64_t total = 0;
 };
 
@@ -506,13 +515,14 @@ Merged MergeRuns(const std::vector<std::span<const Entry>>& runs, unsigned threa
   });
   for (const LengthCheck& check : checks)
     if (check.failure != nullptr) throw std::length_error(check.failure);
-  std::size_t wordCount = 0;
-  for (const std::vector<Word>& w : words) wordCount += w.size();
-  merged.words.reserve(wordCount);
-  for (std::vector<Word>& w : words) {
-    merged.words.insert(merged.words.end(), w.begin(), w.end());
-    std::vector<Word>().swap(w);
-  }
+  std::vector<std::size_t> wordsAt(ranges + 1);
+  for (std::size_t r = 0; r < ranges; ++r) wordsAt[r + 1] = wordsAt[r] + words[r].size();
+  merged.words.items = std::make_unique_for_overwrite<Word[]>(wordsAt[ranges]);
+  merged.words.count = wordsAt[ranges];
+  RunInParallel(ranges, [&](std::size_t r) {
+    std::copy(words[r].begin(), words[r].end(), merged.words.items.get() + wordsAt[r]);
+    std::vector<Word>().swap(words[r]);
+  });
   return merged;
 }
 
@@ -529,7 +539,7 @@ struct StarDictBuilder::State {
   bool prepared = false;
   // Prepare has given the entries up (and stopped or failed).
   bool spent = false;
-  std::vector<Word> words;
+  WordList words;
   std::vector<SynonymEntry> synonymEntries;
   DictzipImage dict;
 
@@ -616,7 +626,7 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
   // The pieces in the dictionary file's order, each with its start there:
   // all that compressing needs of the entries, which go before it does.
   Merged merged = MergeRuns(runs, threads);
-  std::vector<Word>& words = merged.words;
+  const std::span<const Word> words = merged.words.all();
   const std::span<const Placed> placed(merged.placed.get(), merged.placedCount);
   const std::uint64_t total = merged.total;
 
@@ -673,11 +683,13 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
     std::vector<Entry>().swap(part.data_->entries);
     std::vector<Synonym>().swap(part.data_->synonyms);
   }
+  // Held in the heap, they would come on top of the compressed articles.
+  ReturnFreedMemory();
   // Whatever comes of it, the entries are gone: no second Prepare.
   s.spent = true;
   if (!s.dict.Compress(total, source, settings, progress)) return false;
 
-  s.words = std::move(words);
+  s.words = std::move(merged.words);
   s.synonymEntries = std::move(synonymEntries);
   // The compressed articles replace the pieces.
   for (Part& part : s.parts) part.data_->pieces.Clear();
@@ -685,12 +697,12 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
   return true;
 }
 
-std::uint64_t StarDictBuilder::wordCount() const { return state_->words.size(); }
+std::uint64_t StarDictBuilder::wordCount() const { return state_->words.count; }
 std::uint64_t StarDictBuilder::synonymCount() const { return state_->synonymEntries.size(); }
 
 std::uint64_t StarDictBuilder::indexSize() const {
   std::uint64_t n = 0;
-  for (const Word& w : state_->words) n += w.headSize + 9u;
+  for (const Word& w : state_->words.all()) n += w.headSize + 9u;
   return n;
 }
 
@@ -720,7 +732,7 @@ std::uint64_t StarDictBuilder::WriteIndex(OutputFile& file) const {
   // the headwords lie in the order they were added, not in this one, and
   // fetching them is most of the work.
   constexpr std::size_t kWordsPerBlock = std::size_t{1} << 12;
-  const std::vector<Word>& words = state_->words;
+  const std::span<const Word> words = state_->words.all();
   const std::size_t blocks = (words.size() + kWordsPerBlock - 1) / kWordsPerBlock;
   const std::size_t perRound = std::min<std::size_t>(blocks, ThreadCount(0));
   std::vector<std::string> made(perRound);

@@ -24,4 +24,10 @@ void GrowHeapsInLargeSteps() {
 #endif
 }
 
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace ranvelt

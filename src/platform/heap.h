@@ -11,4 +11,9 @@ namespace ranvelt {
 // the program that links it.
 void GrowHeapsInLargeSteps();
 
+// Gives the pages of freed blocks back to the system, which the runtime
+// otherwise keeps for later blocks: after a step that let go of much, so
+// that what the next one takes does not come on top of it.
+void ReturnFreedMemory();
+
 }  // namespace ranvelt
