@@ -120,6 +120,9 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
     try {
       Deflater deflater(zlib, settings.level);
       std::vector<std::uint8_t> input;
+      // Each piece is compressed here and kept at its size: grown in place,
+      // it would hold up to twice its room, zeroed, until cut back.
+      std::vector<std::uint8_t> compressed;
       for (;;) {
         if (stop.load(std::memory_order_relaxed)) return;
         const std::uint64_t p = nextPiece.fetch_add(1);
@@ -129,13 +132,13 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
         input.resize(length);
         source(begin, std::span(input));
         pieceCrcs[p] = static_cast<std::uint32_t>(zlib.crc32_z(0, input.data(), input.size()));
-        std::vector<std::uint8_t>& out = pieces[p];
+        compressed.clear();
         for (std::uint64_t at = 0; at < length; at += chunkLength) {
-          const std::size_t n = deflater.Chunk(input.data() + at, std::min(chunkLength, length - at), out);
+          const std::size_t n = deflater.Chunk(input.data() + at, std::min(chunkLength, length - at), compressed);
           if (n > 0xFFFF) throw std::length_error("a compressed dictzip chunk outgrew its 16-bit size");
           chunkSizes[(begin + at) / chunkLength] = static_cast<std::uint16_t>(n);
         }
-        out.shrink_to_fit();
+        pieces[p].assign(compressed.begin(), compressed.end());
         const std::uint64_t done = doneBytes.fetch_add(length) + length;
         if (reports && progress && !progress(done, size)) stop = true;
       }
