@@ -731,17 +731,21 @@ std::uint64_t StarDictBuilder::WriteIndex(OutputFile& file) const {
   // Blocks made on every core, a round at a time, then written in order:
   // the headwords lie in the order they were added, not in this one, and
   // fetching them is most of the work.
-  constexpr std::size_t kWordsPerBlock = std::size_t{1} << 12;
+  // A few rounds: each starts its threads anew.
+  constexpr std::size_t kRounds = 4;
+  constexpr std::size_t kLeastWordsPerBlock = std::size_t{1} << 12;
   const std::span<const Word> words = state_->words.all();
-  const std::size_t blocks = (words.size() + kWordsPerBlock - 1) / kWordsPerBlock;
-  const std::size_t perRound = std::min<std::size_t>(blocks, ThreadCount(0));
+  const unsigned threads = ThreadCount(0);
+  const std::size_t wordsPerBlock = std::max(kLeastWordsPerBlock, words.size() / (kRounds * threads) + 1);
+  const std::size_t blocks = (words.size() + wordsPerBlock - 1) / wordsPerBlock;
+  const std::size_t perRound = std::min<std::size_t>(blocks, threads);
   std::vector<std::string> made(perRound);
   std::uint64_t at = 0;
   for (std::size_t first = 0; first < blocks; first += perRound) {
     const std::size_t count = std::min(perRound, blocks - first);
     RunInParallel(count, [&](std::size_t j) {
-      const std::size_t from = (first + j) * kWordsPerBlock;
-      const std::size_t to = std::min(words.size(), from + kWordsPerBlock);
+      const std::size_t from = (first + j) * wordsPerBlock;
+      const std::size_t to = std::min(words.size(), from + wordsPerBlock);
       std::size_t size = 0;
       for (std::size_t i = from; i < to; ++i) size += words[i].headSize + 9u;
       std::string& b = made[j];
