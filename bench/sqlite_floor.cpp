@@ -1,13 +1,13 @@
 // The SQLite floor of a conversion: the least time libsqlite3 takes to build
 // the converter's database. The rows of a database the converter wrote are
-// read beforehand and held in memory, then put through the library as
-// output/sqlite_database.cpp puts them; nothing is read from the dictionary,
-// no text is made and no file is written.
+// read beforehand and held in memory, then put through the converter's own
+// SqliteDatabaseWriter; nothing is read from the dictionary, no text is made
+// and no file is written.
 //
 //   ranvelt-sqlite-floor [--runs N] [--check] SQLITE_FILE
 //
 // Prints per run the insert time (opening, schema and every row), the index
-// time and the total (up to the closing, the image in hand), then their
+// time (the index, the commit and the image) and the total, then their
 // medians. --check compares the first build's bytes with SQLITE_FILE's; the
 // exit status is 1 when they differ.
 #include <sqlite3.h>
@@ -19,14 +19,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "output/sqlite_database.h"
 
 namespace {
 
@@ -36,10 +36,8 @@ double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-constexpr const char* kTable = "thaidic";
-constexpr const char* kMetaTable = "ranvelt_meta";
-constexpr std::size_t kRowsPerStatement = 50;
-constexpr unsigned kMostSortThreads = 4;
+constexpr const char* kTable = ranvelt::SqliteDatabaseWriter::kTable;
+constexpr const char* kMetaTable = ranvelt::SqliteDatabaseWriter::kMetaTable;
 
 class Failure : public std::runtime_error {
  public:
@@ -73,19 +71,6 @@ Statement Prepare(sqlite3* db, const std::string& sql, const std::string& what, 
   return Statement(statement);
 }
 
-void Exec(sqlite3* db, const std::string& sql) {
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db, "cannot build the database");
-}
-
-std::string QuoteName(std::string_view name) {
-  std::string q = "\"";
-  for (const char c : name) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + '"';
-}
-
 // A table's rows, one value after another, all as text.
 struct Rows {
   std::vector<std::string> columns;
@@ -97,7 +82,8 @@ struct Rows {
 Rows ReadRows(sqlite3* db, const std::string& table, const std::string& path) {
   const std::string what = "cannot read " + table + " of " + path;
   Rows rows;
-  const Statement select = Prepare(db, "SELECT * FROM " + QuoteName(table) + " ORDER BY rowid", what);
+  // The converter's own table names, which need no quotes.
+  const Statement select = Prepare(db, "SELECT * FROM " + table + " ORDER BY rowid", what);
   const int n = sqlite3_column_count(select.get());
   for (int i = 0; i < n; ++i) rows.columns.emplace_back(sqlite3_column_name(select.get(), i));
   std::vector<std::size_t> ends;
@@ -126,8 +112,7 @@ Rows ReadRows(sqlite3* db, const std::string& table, const std::string& path) {
 
 struct Source {
   Rows dictionary;
-  std::string metaSchema;  // empty: no meta table
-  Rows meta;
+  Rows meta;  // key, value
 };
 
 Source ReadSource(const std::string& path) {
@@ -135,11 +120,10 @@ Source ReadSource(const std::string& path) {
   Source source;
   source.dictionary = ReadRows(db.get(), kTable, path);
   const std::string what = std::string("cannot read the schema of ") + path;
-  const Statement schema = Prepare(db.get(), "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?", what);
+  const Statement schema = Prepare(db.get(), "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?", what);
   sqlite3_bind_text(schema.get(), 1, kMetaTable, -1, SQLITE_STATIC);
   const int rc = sqlite3_step(schema.get());
   if (rc == SQLITE_ROW) {
-    source.metaSchema = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 0));
     source.meta = ReadRows(db.get(), kMetaTable, path);
   } else if (rc != SQLITE_DONE) {
     Fail(db.get(), what);
@@ -147,91 +131,44 @@ Source ReadSource(const std::string& path) {
   return source;
 }
 
-// SQLITE_DONE, or the code of what went wrong.
-int Insert(sqlite3_stmt* statement, std::span<const std::string_view> values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const int rc = sqlite3_bind_text64(statement, static_cast<int>(i + 1), values[i].data(), values[i].size(),
-                                       SQLITE_STATIC, SQLITE_UTF8);
-    if (rc != SQLITE_OK) return rc;
+// The image of the database, as the writer hands it to a file.
+class ImageFile : public ranvelt::OutputFile {
+ public:
+  std::string bytes;
+  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
+    std::memcpy(bytes.data() + offset, data.data(), data.size());
   }
-  const int rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  return rc;
-}
-
-std::string Placeholders(std::size_t count) {
-  std::string row = "(";
-  for (std::size_t i = 0; i < count; ++i) row += i ? ", ?" : "?";
-  return row + ')';
-}
+  void Truncate(std::uint64_t length) override { bytes.resize(length); }
+  void Close() override {}
+};
 
 struct Times {
   double insert = 0, index = 0, total = 0;
 };
 
-// One build, statement for statement as the converter's; seeImage gets the
-// file's bytes before the database is closed, outside the times.
+// One build through the converter's writer; seeImage gets the file's bytes,
+// outside the times.
 template <typename SeeImage>
 Times Build(const Source& source, const SeeImage& seeImage) {
-  const std::vector<std::string>& columns = source.dictionary.columns;
   const Clock::time_point start = Clock::now();
-  Db db = Open("file:ranvelt?vfs=memdb",
-               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
-  sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max();
-  sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
-  // Threads counted as the converter counts them.
-  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), kMostSortThreads);
-  Exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; PRAGMA threads=" +
-                     std::to_string(threads) + "; BEGIN");
-  std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
-  for (std::size_t i = 0; i < columns.size(); ++i) create += (i ? ", " : "") + QuoteName(columns[i]) + " TEXT";
-  Exec(db.get(), create + ")");
-  const std::string row = Placeholders(columns.size());
-  std::string insertMany = "INSERT INTO " + QuoteName(kTable) + " VALUES " + row;
-  for (std::size_t i = 1; i < kRowsPerStatement; ++i) insertMany += ", " + row;
-  const std::string cannot = "cannot build the database";
-  Statement insertRows = Prepare(db.get(), insertMany, cannot, SQLITE_PREPARE_PERSISTENT);
-  // Created between the two prepares, as the converter does: the first
-  // statement is prepared again at its first step.
-  if (!source.metaSchema.empty()) Exec(db.get(), source.metaSchema);
-  Statement insertRow =
-      Prepare(db.get(), "INSERT INTO " + QuoteName(kTable) + " VALUES " + row, cannot, SQLITE_PREPARE_PERSISTENT);
-  Statement insertMeta;
-  if (!source.metaSchema.empty()) {
-    const std::string insert =
-        "INSERT INTO " + QuoteName(kMetaTable) + " VALUES " + Placeholders(source.meta.columns.size());
-    insertMeta = Prepare(db.get(), insert, cannot);
+  Times t;
+  {
+    ranvelt::SqliteDatabaseWriter db(source.dictionary.columns);
+    db.AddRows(source.dictionary.values);
+    // After every row, as the converter adds them once the rows are in.
+    for (std::size_t i = 0; i + 1 < source.meta.values.size(); i += 2)
+      db.AddMeta(source.meta.values[i], source.meta.values[i + 1]);
+    const Clock::time_point inserted = Clock::now();
+    db.Finish();
+    const Clock::time_point indexed = Clock::now();
+    t = {Ms(start, inserted), Ms(inserted, indexed), 0};
+    ImageFile image;
+    db.WriteTo(image);
+    seeImage(std::string_view(image.bytes));
   }
-
-  std::span<const std::string_view> values = source.dictionary.values;
-  const std::size_t many = kRowsPerStatement * columns.size();
-  for (; values.size() >= many; values = values.subspan(many))
-    if (Insert(insertRows.get(), values.first(many)) != SQLITE_DONE) Fail(db.get(), cannot);
-  for (; !values.empty(); values = values.subspan(columns.size()))
-    if (Insert(insertRow.get(), values.first(columns.size())) != SQLITE_DONE) Fail(db.get(), cannot);
-  // After every row, as the converter adds them once the rows are in.
-  std::span<const std::string_view> meta = source.meta.values;
-  for (const std::size_t n = source.meta.columns.size(); !meta.empty(); meta = meta.subspan(n))
-    if (Insert(insertMeta.get(), meta.first(n)) != SQLITE_DONE) Fail(db.get(), cannot);
-  const Clock::time_point inserted = Clock::now();
-
-  Exec(db.get(), "CREATE INDEX " + QuoteName(std::string(kTable) + "_" + columns.front()) + " ON " + QuoteName(kTable) +
-                     " (" + QuoteName(columns.front()) + ")");
-  const Clock::time_point indexed = Clock::now();
-
-  insertRow.reset();
-  insertRows.reset();
-  insertMeta.reset();
-  Exec(db.get(), "COMMIT");
-  sqlite3_int64 size = 0;
-  const unsigned char* image = sqlite3_serialize(db.get(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
-  if (image == nullptr) throw Failure("the database is not held in one block of memory");
-  const Clock::time_point serialized = Clock::now();
-  seeImage(std::string_view(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size)));
-  const Clock::time_point closing = Clock::now();
-  db.reset();
-  const Clock::time_point closed = Clock::now();
-  return {Ms(start, inserted), Ms(inserted, indexed), Ms(start, serialized) + Ms(closing, closed)};
+  t.total = t.insert + t.index;
+  return t;
 }
 
 std::string ReadFile(const char* path) {
