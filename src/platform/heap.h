@@ -1,4 +1,4 @@
-// Process-wide settings of the C runtime's heap, for the programs' main().
+// Process-wide settings and housekeeping of the C runtime's heap.
 #pragma once
 
 namespace ranvelt {
