@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
@@ -202,7 +203,12 @@ void StarDictSink::Plan(const PlannedEntries& entries) {
   for (std::size_t i = 0; i < helpers; ++i) {
     try {
       makers_.emplace_back([this] {
-        const std::shared_ptr<Formatter> f = TakeSpareFormatter();
+        std::shared_ptr<Formatter> f;
+        try {
+          f = TakeSpareFormatter();
+        } catch (const std::bad_alloc&) {
+          return;  // the other threads make its chunks
+        }
         while (MakeNextChunk(*f)) {
         }
       });
