@@ -606,12 +606,16 @@ bool StarDictBuilder::Prepare(const DictzipSettings& settings, const Compression
   // Equal headwords end up side by side, their pieces in the order added.
   std::vector<Part::Data*> unsorted;
   std::vector<std::span<const Entry>> runs;
+  std::uint64_t entryCount = 0;
   for (Part& part : s.parts) {
     Part::Data& d = *part.data_;
     if (d.entries.empty()) continue;
     if (!d.sorted) unsorted.push_back(&d);
     runs.emplace_back(d.entries);
+    entryCount += d.entries.size();
   }
+  // The words and synonyms count in 32 bits.
+  if (entryCount > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many StarDict entries");
   if (unsorted.size() == 1) {
     SortEntries(unsorted.front()->entries, threads);
   } else {
