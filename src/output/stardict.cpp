@@ -196,10 +196,9 @@ void PutBe32(char* out, std::uint32_t v) {
 }
 
 void PutBe32(std::string& out, std::uint32_t v) {
-  out += static_cast<char>((v >> 24) & 0xFF);
-  out += static_cast<char>((v >> 16) & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-  out += static_cast<char>(v & 0xFF);
+  char bytes[4];
+  PutBe32(bytes, v);
+  out.append(bytes, 4);
 }
 
 // Writes front to back in pieces of about a megabyte.
@@ -357,7 +356,6 @@ void StarDictBuilder::Part::Sort() {
   data_->sorted = true;
 }
 
-std::size_t StarDictBuilder::Part::size() const { return data_ ? data_->entries.size() : 0; }
 
 namespace {
 
@@ -590,7 +588,6 @@ void StarDictBuilder::AddPart(Part part) {
   s.parts.push_back(std::move(part));
 }
 
-void StarDictBuilder::Reserve(std::size_t entries) { state_->Own().Reserve(entries); }
 
 void StarDictBuilder::AddSynonym(std::string_view synonym, std::string_view headword) {
   State& s = *state_;

@@ -66,7 +66,6 @@ class StarDictBuilder {
     // Orders the entries, equal headwords in the order added. Adding after
     // it throws std::logic_error.
     void Sort();
-    std::size_t size() const;
 
    private:
     friend class StarDictBuilder;
@@ -98,9 +97,6 @@ class StarDictBuilder {
   // The part's entries after those added before, its pieces kept or made
   // as the builder's are (std::logic_error otherwise, or after Prepare).
   void AddPart(Part part);
-  // Room for about this many Add calls, so that the entries need not grow
-  // by doubling (a copy, then up to twice the room they use).
-  void Reserve(std::size_t entries);
 
   // Orders the headwords and compresses the articles; false when progress
   // said stop. Throws std::invalid_argument for a synonym of a headword that
