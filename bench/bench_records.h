@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "platform/types.h"
 
 namespace ranvelt::bench {

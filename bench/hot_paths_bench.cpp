@@ -15,7 +15,7 @@
 #include "engine/layouts.h"
 #include "output/encoders.h"
 #include "output/output_writer.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "support/dbf_builder.h"
 #include "text/hinshi.h"
 #include "text/normalize.h"

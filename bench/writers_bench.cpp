@@ -24,7 +24,7 @@
 #include "bench_records.h"
 #include "output/sqlite_database.h"
 #include "output/stardict.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "platform/file.h"
 
 namespace {

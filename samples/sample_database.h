@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "database/dbf.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "platform/types.h"
 #include "support/dbf_builder.h"
 

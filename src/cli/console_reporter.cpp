@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "engine/messages.h"
 #include "text/unicode_tables.h"
 
 namespace ranvelt::cli {

@@ -9,6 +9,7 @@
 #include "cli/console_reporter.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
+#include "engine/messages.h"
 #include "engine/option_state.h"
 #include "engine/output_sink.h"
 #include "platform/file.h"

@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
+#include "text/format_count.h"
 
 namespace ranvelt {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "platform/file.h"
 #include "platform/read_buffer.h"
-#include "platform/record_layout.h"
+#include "database/record_layout.h"
 #include "platform/types.h"
 
 namespace ranvelt {

@@ -8,7 +8,7 @@
 #include "engine/ordered_chunks.h"
 #include "output/parallel.h"
 #include "platform/collation_library.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "text/normalize.h"
 
 namespace ranvelt {

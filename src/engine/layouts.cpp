@@ -5,7 +5,7 @@
 #include <span>
 
 #include "output/encoders.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "text/hinshi.h"
 #include "text/normalize.h"
 
@@ -156,10 +156,10 @@ const Text& RecordTexts::CleanJapanese(const DictionaryRecord& record) {
 
 Text& RecordTexts::CleanEnglish(const DictionaryRecord& record) {
   DecodeField(record.EnglishBytes(), english_);
-  TrimAndJoinLines(english_);  // E0
-  // NarrowWidth leaves ASCII as it is, and a non-empty E0 gives a
-  // non-empty E, so english_ serves for both.
-  if (!IsAscii(english_)) NarrowWidthIn(english_);  // E
+  TrimAndJoinLines(english_);
+  // NarrowWidth leaves ASCII as it is, and never empties a text that is
+  // not empty, so english_ serves for both steps.
+  if (!IsAscii(english_)) NarrowWidthIn(english_);
   return english_;
 }
 

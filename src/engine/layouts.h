@@ -34,23 +34,23 @@ Text BuildTableDefinition(const ConversionOptions& options);
 Text BuildSqlReadingHeader(OutputEncoding encoding);
 
 // The cleaned texts of a record's fields, the same for every format: the
-// Japanese translation J, the English E and the part of speech's list H
-// with its two written forms. Keeps its texts between records, so that once
+// Japanese translation, the English and the part of speech's list with its
+// two written forms. Keeps its texts between records, so that once
 // they have grown a record allocates next to nothing.
 class RecordTexts {
  public:
   struct PartOfSpeech {
-    Text list;      // H
-    Text english;   // HA
-    Text japanese;  // HJ
+    Text list;      // the parsed abbreviations, comma-separated
+    Text english;   // the list with a blank after each comma
+    Text japanese;  // the list as Japanese names
   };
 
-  // J, until the next call.
+  // The Japanese translation, until the next call.
   const Text& CleanJapanese(const DictionaryRecord& record);
-  // E; the caller may change it until the next call.
+  // The English translation; the caller may change it until the next call.
   Text& CleanEnglish(const DictionaryRecord& record);
   Text& CleanedEnglish() { return english_; }
-  // E of the last CleanEnglish with a blank after each comma, as every
+  // The English of the last CleanEnglish with a blank after each comma, as every
   // column but a Csv one enclosed in quotes has it.
   Text& SpacedEnglish();
   // names: the form that will be written, the only one made for a field
@@ -63,8 +63,9 @@ class RecordTexts {
     std::size_t operator()(const HinshiKey& key) const;
   };
 
-  Text japanese_;  // J
-  Text english_;   // E0, then E
+  Text japanese_;
+  // Trimmed and joined first, then narrowed: one text for both steps.
+  Text english_;
   // Parts of speech repeat across the whole dictionary, and parsing one is
   // the costliest step of an entry, so each distinct raw field is parsed once.
   std::unordered_map<HinshiKey, PartOfSpeech, HinshiKeyHash> partsOfSpeech_;
@@ -110,7 +111,7 @@ class EntryLayouts {
   bool japaneseNamesJapaneseThai_ = false;
 
   RecordTexts texts_;
-  Text work_;  // a piece being built from E or a headword
+  Text work_;  // a piece being built from the English or a headword
 };
 
 }  // namespace ranvelt

@@ -9,12 +9,6 @@
 
 namespace ranvelt {
 
-// Shown when a Japanese-to-Thai dictionary is chosen.
-inline constexpr char16_t kJapaneseThaiCautionTitle[] = u"注意";
-inline constexpr char16_t kJapaneseThaiCautionText[] =
-    u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
-    u"必ずしも正確な辞書とはならないことにご注意ください。";
-
 // A yes/no option: its value, and whether the user may change it.
 struct OptionBox {
   bool checked = true;

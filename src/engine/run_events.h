@@ -1,6 +1,6 @@
-// What a conversion run reports as it goes, in its own terms, and the texts
-// of its messages. Each face shows these its own way; the run knows nothing
-// of how.
+// What a conversion run reports as it goes, in its own terms. Each face
+// shows these its own way (engine/messages.h has the texts); the run knows
+// nothing of how.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,6 @@ enum class RunPhase {
   WritingJapaneseThai,
   Finishing,            // every entry written: 100 %, no way back
 };
-
-// What each phase is called while it runs, ending in a blank before the
-// percentage: "辞書データを変換中 ・・・ ".
-Text PhaseText(RunPhase phase);
 
 enum class RunOutcome {
   NotStarted,  // preconditions not met: nothing happened, nothing is reported
@@ -43,10 +39,6 @@ struct RunEnd {
   // The output as messages name it.
   Text target;
 };
-
-// The text a face shows when a run ends: the count of a completed run, or
-// what a cancel could not take back; empty when there is nothing to say.
-Text EndMessage(const RunEnd& end);
 
 // What failed, and so what the run could not do.
 // Build: a sink could not make its output (a database refused, a format
@@ -71,14 +63,6 @@ struct RunFailure {
   // The temporary file that could not be removed afterwards, if any.
   std::optional<std::filesystem::path> leftBehind;
 };
-
-// The failure as one message: what failed, the file, why, what became of
-// the output path.
-Text FailureMessage(const RunFailure& failure);
-
-// What both faces say to an output path that names the input file; the run
-// would write over the database.
-inline constexpr char16_t kSameNameMessage[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
 
 // The events of one run, in this order: Started; Progress, again and again;
 // at most one Failed; Finished. A run refused for its preconditions sends

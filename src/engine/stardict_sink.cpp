@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/option_state.h"
+#include "engine/messages.h"
 #include "output/encoders.h"
 #include "output/parallel.h"
 #include "platform/zlib_library.h"

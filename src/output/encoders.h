@@ -8,7 +8,7 @@
 #include <string>
 
 #include "output/output_writer.h"
-#include "platform/record_layout.h"
+#include "database/record_layout.h"
 #include "platform/types.h"
 
 namespace ranvelt {

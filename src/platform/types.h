@@ -12,9 +12,6 @@ namespace ranvelt {
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
-// "#,###": digits grouped by three with ","; zero gives the empty text.
-Text FormatCount(std::int64_t n);
-
 // UTF-8 <-> UTF-16 for the console, file names and tests. Invalid input
 // becomes U+FFFD.
 Text FromUtf8(std::string_view utf8);

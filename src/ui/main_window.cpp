@@ -35,6 +35,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/messages.h"
 #include "engine/option_state.h"
 #include "engine/output_sink.h"
 #include "ui/dialog_rules.h"

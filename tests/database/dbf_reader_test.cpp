@@ -14,6 +14,7 @@
 #include "database/dbf.h"
 #include "database/memory_file_system.h"
 #include "support/dbf_builder.h"
+#include "text/format_count.h"
 
 namespace ranvelt {
 namespace {

@@ -9,6 +9,7 @@
 #include "../../samples/sample_database.h"
 #include "database/dbf.h"
 #include "support/dbf_builder.h"
+#include "text/format_count.h"
 
 namespace ranvelt {
 namespace {

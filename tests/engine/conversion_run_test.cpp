@@ -14,6 +14,7 @@
 #endif
 
 #include "engine/conversion_run.h"
+#include "engine/messages.h"
 #include "engine/japanese_index.h"
 #include "engine/output_sink.h"
 #include "output/fake_output_file.h"

@@ -8,7 +8,7 @@
 
 #include "engine/conversion_run.h"
 #include "engine/layouts.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "text/normalize.h"
 #include "engine_test_support.h"
 

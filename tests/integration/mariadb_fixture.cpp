@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "platform/types.h"
 #include "support/dbf_builder.h"
 #include "text/normalize.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "output/fake_output_file.h"
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
 namespace ranvelt {
 namespace {

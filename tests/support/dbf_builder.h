@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "platform/types.h"
 
 namespace ranvelt::testing {

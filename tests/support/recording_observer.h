@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_events.h"
+#include "engine/messages.h"
 
 namespace ranvelt::testing {
 

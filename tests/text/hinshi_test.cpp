@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 #include "support/bytes.h"
 #include "support/dbf_builder.h"
 #include "text/normalize.h"

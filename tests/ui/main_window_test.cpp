@@ -38,6 +38,7 @@
 
 #include "support/dbf_builder.h"
 #include "support/option_changes.h"
+#include "text/format_count.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"

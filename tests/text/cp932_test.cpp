@@ -1,6 +1,6 @@
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
-#include "platform/cp932_gen/cp932_from_icu.h"
+#include "text/cp932_gen/cp932_from_icu.h"
 
 #include <gtest/gtest.h>
 

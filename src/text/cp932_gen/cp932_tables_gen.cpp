@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/cp932_gen/cp932_from_icu.h"
+#include "text/cp932_gen/cp932_from_icu.h"
 #include "platform/table_gen/generated_file.h"
 
 namespace {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::string out =
         "// Generated at build time by ranvelt-cp932-tables-gen from the windows-31j\n"
         "// converter of ICU " U_ICU_VERSION ". Do not edit.\n"
-        "#include \"platform/cp932.h\"\n\n"
+        "#include \"text/cp932.h\"\n\n"
         "namespace ranvelt {\n\n";
     AppendArray<char16_t>(out, "const char16_t Cp932Tables::kSingle[256]", tables->single);
     AppendArray<char16_t>(out, "const char16_t Cp932Tables::kPairs[kLeadByteCount * 256]", tables->pairs);

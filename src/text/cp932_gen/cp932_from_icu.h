@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/cp932.h"
+#include "text/cp932.h"
 
 namespace ranvelt {
 

@@ -1,4 +1,4 @@
-#include "platform/cp932_gen/cp932_from_icu.h"
+#include "text/cp932_gen/cp932_from_icu.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
