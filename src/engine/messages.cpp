@@ -26,6 +26,7 @@ Text PhaseText(RunPhase phase) {
     case RunPhase::WritingJapaneseThai: return u"日-タイ辞書データに変換中 ・・・ ";
     case RunPhase::WritingThaiJapanese:
     case RunPhase::Finishing: return u"辞書データを変換中 ・・・ ";
+    case RunPhase::FinishingWork: return u"辞書データを仕上げ中 ・・・ ";
   }
   return {};
 }

@@ -17,7 +17,11 @@ enum class RunPhase {
   Indexing,             // Japanese-to-Thai: collecting the headwords
   WritingThaiJapanese,
   WritingJapaneseThai,
-  Finishing,            // every entry written: 100 %, no way back
+  Finishing,            // every entry written: the 100 % caption
+  // After Finishing, for a format with work left once every entry is in
+  // (merging, compressing, indexing): its own 0-100 %, and a stop point
+  // after each event like the phases before Finishing.
+  FinishingWork,
 };
 
 enum class RunOutcome {
