@@ -152,12 +152,13 @@ bool WorkPool::ForEach(std::size_t count, const std::function<void(std::size_t)>
   return going;
 }
 
-WorkPool::Task::Task(WorkPool& pool, std::function<void()> work) : pool_(&pool), job_(std::make_shared<Job>()) {
+WorkPool::Task::Task(WorkPool& pool, std::function<void()> work, unsigned helpers)
+    : pool_(&pool), job_(std::make_shared<Job>()) {
   job_->body = [work = std::move(work)](std::size_t) { work(); };
   job_->count = 1;
   job_->width = 1;
   // With no helper to run it, it waits for its owner.
-  if (pool.workers() > 1) pool.Enqueue(job_, 1);
+  if (pool.workers() > 1 && helpers > 0) pool.Enqueue(job_, helpers);
 }
 
 WorkPool::Task::~Task() {

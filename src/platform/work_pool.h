@@ -57,7 +57,9 @@ class WorkPool {
   class Task {
    public:
     Task() = default;
-    Task(WorkPool& pool, std::function<void()> work);
+    // helpers: how many helper threads the work of this kind may keep busy
+    // (started if not yet there); 0 leaves it to whoever waits for it.
+    Task(WorkPool& pool, std::function<void()> work, unsigned helpers = 1);
     // Drops the work if no helper has begun it; waits for it otherwise.
     ~Task();
     Task(Task&&) noexcept = default;
