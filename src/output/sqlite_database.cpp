@@ -187,6 +187,10 @@ std::uint64_t SqliteDatabaseWriter::WriteTo(OutputFile& file) const {
   return size;
 }
 
+unsigned SqliteSortThreads(const WorkPool& pool) {
+  return std::min(tuning::kMostSqliteSortThreads, pool.workers() - 1);
+}
+
 SqliteWriter::SqliteWriter(std::span<const std::string> columns,
                            std::vector<std::pair<std::string, std::string>> meta)
     : db_(columns), meta_(std::move(meta)) {}
@@ -205,8 +209,7 @@ bool SqliteWriter::Finish(Finishing& finishing) {
   for (const auto& [key, value] : meta_) db_.AddMeta(key, value);
   std::uint64_t asked = 0;
   const std::uint64_t expected = db_.ExpectedQuestions();
-  // SQLite's threads take the run's workers' place while they wait.
-  const unsigned threads = std::min(tuning::kMostSqliteSortThreads, finishing.pool.workers() - 1);
+  const unsigned threads = SqliteSortThreads(finishing.pool);
   return db_.Finish(
       [&] {
         // Past the guess the percentage stays just short of the end.

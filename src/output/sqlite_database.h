@@ -13,6 +13,7 @@
 
 #include "output/format_writer.h"
 #include "platform/file.h"
+#include "platform/work_pool.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -88,6 +89,10 @@ class SqliteDatabaseWriter {
   const unsigned char* image_ = nullptr;
   std::int64_t imageSize_ = 0;
 };
+
+// The threads SQLite sorts a run's index on besides the run's own, in place
+// of the run's waiting workers.
+unsigned SqliteSortThreads(const WorkPool& pool);
 
 // A run's SQLite database: the rows come in batches, in order; the meta rows
 // and the index come when all are in.

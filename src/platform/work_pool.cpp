@@ -49,7 +49,14 @@ void WorkPool::Enqueue(const std::shared_ptr<Job>& job, std::size_t helpersWante
     queue_.push_back(job);
     StartHelpers(helpersWanted);
   }
-  work_.notify_all();
+  // As many as the job can keep busy: waking the others would only have
+  // them find nothing.
+  const std::size_t wake = std::min<std::size_t>({helpersWanted, job->count, workers_ - 1});
+  if (wake >= workers_ - 1) {
+    work_.notify_all();
+  } else {
+    for (std::size_t i = 0; i < wake; ++i) work_.notify_one();
+  }
 }
 
 bool WorkPool::Claim(Job& job, std::size_t& item) {
@@ -74,11 +81,11 @@ void WorkPool::RunItem(std::unique_lock<std::mutex>& lock, Job& job, std::size_t
   if (failure) {
     if (!job.failure) job.failure = failure;
     Drop(job);
-  } else if (job.next < job.count && !job.stop) {
+  } else if (job.next < job.count && !job.stop && job.running + 1 == job.width) {
     // A worker the job's width held back may take the next item.
     work_.notify_one();
   }
-  ended_.notify_all();
+  job.changed.notify_all();
 }
 
 void WorkPool::Drop(Job& job) {
@@ -86,7 +93,7 @@ void WorkPool::Drop(Job& job) {
   job.ended += job.count - job.next;
   job.next = job.count;
   std::erase_if(queue_, [&](const auto& queued) { return queued.get() == &job; });
-  ended_.notify_all();
+  job.changed.notify_all();
 }
 
 void WorkPool::Helper() {
@@ -94,9 +101,9 @@ void WorkPool::Helper() {
   for (;;) {
     std::shared_ptr<Job> job;
     std::size_t item = 0;
-    // The newest job first: work nested in a running item lets that item,
-    // and with it the job around it, end soonest.
-    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+    // The oldest job first: work made ahead in order (the run's entries) is
+    // taken in the order it is needed.
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
       if ((*it)->stop || (*it)->next >= (*it)->count || (*it)->running >= (*it)->width) continue;
       job = *it;
       Claim(*job, item);
@@ -138,7 +145,7 @@ bool WorkPool::ForEach(std::size_t count, const std::function<void(std::size_t)>
     } else if (job->ended == job->count) {
       break;
     } else {
-      ended_.wait(lock);
+      job->changed.wait(lock);
     }
     if (progress && going && !job->stop && job->ended != reported) {
       reported = job->ended;
@@ -165,7 +172,7 @@ WorkPool::Task::~Task() {
   if (!job_) return;
   std::unique_lock lock(pool_->mutex_);
   if (job_->next == 0) pool_->Drop(*job_);
-  pool_->ended_.wait(lock, [&] { return job_->ended == job_->count; });
+  job_->changed.wait(lock, [&] { return job_->ended == job_->count; });
 }
 
 WorkPool::Task& WorkPool::Task::operator=(Task&& other) noexcept {
@@ -198,7 +205,7 @@ void WorkPool::Task::Wait() {
   std::unique_lock lock(pool_->mutex_);
   std::size_t item = 0;
   if (pool_->Claim(*job_, item)) pool_->RunItem(lock, *job_, item);
-  pool_->ended_.wait(lock, [&] { return job_->ended == job_->count; });
+  job_->changed.wait(lock, [&] { return job_->ended == job_->count; });
   if (job_->failure) std::rethrow_exception(job_->failure);
 }
 

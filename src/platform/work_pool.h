@@ -99,9 +99,8 @@ class WorkPool {
   const unsigned workers_;
   ThreadStarter starter_;
   mutable std::mutex mutex_;
-  std::condition_variable work_;   // a job came, or the pool is going
-  std::condition_variable ended_;  // an item ended
-  std::vector<std::shared_ptr<Job>> queue_;  // jobs with items not begun, newest last
+  std::condition_variable work_;  // a job came, or the pool is going
+  std::vector<std::shared_ptr<Job>> queue_;  // jobs with items not begun, oldest first
   std::vector<std::thread> helpers_;
   bool starting_failed_ = false;
   bool stopping_ = false;
@@ -117,6 +116,7 @@ struct WorkPoolJob {
   unsigned width = 0;
   bool stop = false;
   std::exception_ptr failure;
+  std::condition_variable changed;  // an item ended
 };
 
 }  // namespace ranvelt
