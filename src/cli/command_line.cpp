@@ -25,6 +25,10 @@ enum class Id {
   PosJapanese,
   PosEnglish,
   Title,
+  SqlDialect,
+  IfExists,
+  Header,
+  SkipDeleted,
   Info,
   Quiet,
   Help,
@@ -50,6 +54,10 @@ constexpr OptionSpec kOptions[] = {
     {"pos-japanese", 0, false, Id::PosJapanese},
     {"pos-english", 0, false, Id::PosEnglish},
     {"title", 0, true, Id::Title},
+    {"sql-dialect", 0, true, Id::SqlDialect},
+    {"if-exists", 0, true, Id::IfExists},
+    {"header", 0, false, Id::Header},
+    {"skip-deleted", 0, false, Id::SkipDeleted},
     {"info", 0, false, Id::Info},
     {"quiet", 'q', false, Id::Quiet},
     {"help", 'h', false, Id::Help},
@@ -78,6 +86,16 @@ constexpr Named<OutputEncoding> kEncodings[] = {
     {"tis-sjis", OutputEncoding::TisShiftJis}, {"utf8", OutputEncoding::Utf8},
     {"utf16", OutputEncoding::Utf16},          {"utf16be", OutputEncoding::Utf16BigEndian},
     {"thaifont", OutputEncoding::ThaiFont},
+};
+constexpr Named<SqlDialect> kDialects[] = {
+    {"mysql", SqlDialect::MySql},
+    {"postgresql", SqlDialect::PostgreSql},
+    {"sqlite", SqlDialect::Sqlite},
+};
+constexpr Named<IfTableExists> kIfExists[] = {
+    {"fail", IfTableExists::Fail},
+    {"replace", IfTableExists::Replace},
+    {"append", IfTableExists::Append},
 };
 
 Text Utf8Text(std::string_view s) { return FromUtf8(s); }
@@ -209,6 +227,14 @@ class Parser {
         if (IsBlank(Utf8Text(value))) return Fail(u"--title の値が空です");
         title_ = Utf8Text(value);
         break;
+      case Id::SqlDialect:
+        dialectGiven_ = true;
+        return ParseValue(kDialects, option, value, dialect_, error_);
+      case Id::IfExists:
+        ifExistsGiven_ = true;
+        return ParseValue(kIfExists, option, value, ifExists_, error_);
+      case Id::Header: header_ = true; break;
+      case Id::SkipDeleted: skipDeleted_ = true; break;
       case Id::Info: line_.action = Action::Info; break;
       case Id::Quiet: line_.quiet = true; break;
       // Whatever follows, even a fault, no longer counts.
@@ -220,8 +246,14 @@ class Parser {
 
   ParseResult Operands() {
     if (Text error = FormatConflict(); !error.empty()) return Error(std::move(error));
+    // The dialects that take UTF-8 only, or by default, are UTF-8 unless told.
+    if (dialect_ != SqlDialect::MySql && !encodingGiven_) choices_.encoding = OutputEncoding::Utf8;
     line_.options = ToOptions(choices_);
     line_.options.bookTitle = title_;
+    line_.options.sqlDialect = dialect_;
+    line_.options.ifTableExists = ifExists_;
+    line_.options.headerRow = header_;
+    line_.options.skipDeleted = skipDeleted_;
     const std::size_t wanted = line_.action == Action::Info ? 1 : 2;
     if (operands_.empty())
       return Error(wanted == 1 ? u"入力ファイルを指定してください" : u"入力ファイルと出力ファイルを指定してください");
@@ -250,6 +282,27 @@ class Parser {
       return u"StarDict 辞書形式と SQLite データベースには BOM を出力できません（--bom を省いてください）";
     if (!title_.empty() && choices_.format != OutputFormat::StarDict)
       return u"--title は StarDict 辞書形式（-f stardict）でだけ指定できます";
+    return SqlConflict();
+  }
+
+  // The SQL dialects and the header row against the format and encoding.
+  Text SqlConflict() const {
+    const bool sql = choices_.format == OutputFormat::Sql;
+    if (dialectGiven_ && !sql) return u"--sql-dialect は SQLテーブル定義形式（-f sql）でだけ指定できます";
+    if (ifExistsGiven_ && !sql) return u"--if-exists は SQLテーブル定義形式（-f sql）でだけ指定できます";
+    if (header_ && choices_.format != OutputFormat::Csv && choices_.format != OutputFormat::Tsv)
+      return u"--header はカンマ区切り（-f csv）とタブ区切り（-f tsv）のテキスト形式でだけ指定できます";
+    if (!encodingGiven_) return {};
+    const OutputEncoding e = choices_.encoding;
+    if (dialect_ == SqlDialect::PostgreSql && e != OutputEncoding::Utf8 && e != OutputEncoding::Utf16 &&
+        e != OutputEncoding::Utf16BigEndian)
+      return u"PostgreSQL 用の SQL（--sql-dialect postgresql）の文字コードは utf8、utf16、utf16be だけです。"
+             u"PostgreSQL には、タイ語と日本語で文字コードの違うこのファイル（tis-sjis）や、"
+             u"タイ語をフォントの文字で書いたファイル（thaifont）に当たるクライアントの文字コードがありません"
+             u"（-e utf8 を指定するか、-e を省いてください）";
+    if (dialect_ == SqlDialect::Sqlite && e != OutputEncoding::Utf8)
+      return u"SQLite 用の SQL（--sql-dialect sqlite）の文字コードは UTF-8 だけです"
+             u"（-e utf8 を指定するか、-e を省いてください）";
     return {};
   }
 
@@ -266,6 +319,12 @@ class Parser {
   Choices choices_;
   bool encodingGiven_ = false;
   Text title_;
+  SqlDialect dialect_ = SqlDialect::MySql;
+  bool dialectGiven_ = false;
+  IfTableExists ifExists_ = IfTableExists::Fail;
+  bool ifExistsGiven_ = false;
+  bool header_ = false;
+  bool skipDeleted_ = false;
   std::vector<std::string> operands_;
   Text error_;
 };
@@ -335,6 +394,15 @@ Text HelpText() {
          u"                        （日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ\n"
          u"                        英語の略語です）\n"
          u"      --title TEXT      StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）\n"
+         u"      --sql-dialect mysql|postgresql|sqlite\n"
+         u"                        sql の書き方: MySQL・MariaDB（既定）、PostgreSQL、SQLite\n"
+         u"                        postgresql は utf8、utf16、utf16be、sqlite は utf8 だけです（-e を省くと utf8）\n"
+         u"      --if-exists fail|replace|append\n"
+         u"                        sql を読み込む先に thaidic テーブルがあるとき: エラーで止める（既定）、\n"
+         u"                        削除して作り直す、そのテーブルに行を追加する\n"
+         u"                        replace はそのデータベースにある thaidic テーブルをデータごと削除します\n"
+         u"      --header          csv と tsv の 1 行目に列名（Thai、Japanese、English、Hinshi）を書く\n"
+         u"      --skip-deleted    削除マークの付いたレコードを変換しない（どの形式でも）\n"
          u"      --info            データベースのファイル情報を表示して終了する\n"
          u"  -q, --quiet           変換に成功したときは何も表示しない（エラーは表示する）\n"
          u"  -h, --help            この説明を表示して終了する\n"

@@ -18,6 +18,16 @@ Text Consequence(TargetState state) {
   return {};
 }
 
+// What a run that left out deleted records says of them, in parentheses.
+Text SkippedText(const RunEnd& end) {
+  const Text skipped = *end.skippedDeleted == 0 ? Text(u"削除済みのレコードはありませんでした")
+                                                : u"削除済みの " + FormatCount(*end.skippedDeleted) + u" 個のレコードは除きました";
+  if (end.direction != DicType::JapaneseToThai) return u"（" + skipped + u"）";
+  const Text records = end.records == 0 ? Text(u"変換したレコードはありません")
+                                        : FormatCount(end.records) + u" 個のレコードを変換しました";
+  return u"（" + records + u"。" + skipped + u"）";
+}
+
 }  // namespace
 
 Text PhaseText(RunPhase phase) {
@@ -33,9 +43,16 @@ Text PhaseText(RunPhase phase) {
 
 Text EndMessage(const RunEnd& end) {
   if (end.outcome == RunOutcome::Completed) {
-    return FormatCount(end.count) + (end.direction == DicType::JapaneseToThai
-                                         ? u" 個の日本語-タイ語データを作成しました。"
-                                         : u" 個のレコードを変換しました。");
+    const bool japaneseThai = end.direction == DicType::JapaneseToThai;
+    if (end.skippedDeleted) {
+      // Every record may have been left out: "#,###" shows no digits for 0.
+      const Text made = end.count == 0 ? Text(japaneseThai ? u"日本語-タイ語データはありません" : u"変換したレコードはありません")
+                        : FormatCount(end.count) +
+                              (japaneseThai ? u" 個の日本語-タイ語データを作成しました" : u" 個のレコードを変換しました");
+      return made + SkippedText(end) + u"。";
+    }
+    return FormatCount(end.count) + (japaneseThai ? u" 個の日本語-タイ語データを作成しました。"
+                                                  : u" 個のレコードを変換しました。");
   }
   if (end.outcome == RunOutcome::Cancelled && end.partWrittenThrough)
     return u"出力先はファイルではないため、中止までに書き出したデータは取り消せません。\r\n" + end.target;

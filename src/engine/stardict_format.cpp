@@ -53,7 +53,7 @@ class StarDictEntries {
     // Most records have a headword or two.
     part.Reserve(2 * (last - first));
     for (std::size_t k = first; k < last; ++k) {
-      const DictionaryRecord record = items.db->record(static_cast<std::int32_t>(k));
+      const DictionaryRecord record = items.Record(k);
       if (options_.direction == DicType::JapaneseToThai) {
         entries += AddJapaneseThai(part, record);
       } else {

@@ -35,9 +35,28 @@ class SqliteError : public FormatError {
 // Answers whether to go on.
 using KeepGoing = std::function<bool()>;
 
-// The table thaidic of TEXT columns, its rows in the order given, an index on
-// its first column, and the key/value table ranvelt_meta; all in one
-// transaction. The index is sorted in SQLite's temporary files, in the
+// What the database holds besides ranvelt_meta.
+struct SqliteSchema {
+  // The TEXT columns of thaidic, in order.
+  std::vector<std::string> columns;
+  // The INTEGER PRIMARY KEY of thaidic: none; "record", the record number
+  // given with each row (a row per record); or "entry", the row's place in
+  // the order given, with the record number given in a "record" column.
+  enum class Key { None, Record, Entry };
+  Key key = Key::None;
+  // The table thaidic_terms(term, record), indexed on both.
+  bool terms = false;
+  // The full-text index thaidic_fts over the TEXT columns, where the library
+  // has FTS5 with its trigram tokenizer; fullText() tells.
+  bool fullText = false;
+  // PRAGMA application_id and user_version; 0 leaves them unset.
+  std::int32_t applicationId = 0;
+  std::int32_t userVersion = 0;
+};
+
+// The table thaidic, its rows in the order given, an index on its first
+// TEXT column, what the schema adds, and the key/value table ranvelt_meta;
+// all in one transaction. The index is sorted in SQLite's temporary files, in the
 // system's folder for them. A database holds up to about 1 GiB (SQLite's
 // largest block of memory is 2 GiB, and it grows its blocks by doubling).
 // Throws SqliteError, std::bad_alloc when memory runs out, LibraryUnavailable
@@ -47,8 +66,12 @@ class SqliteDatabaseWriter {
   static constexpr const char* kTable = "thaidic";
   static constexpr const char* kMetaTable = "ranvelt_meta";
 
+  static constexpr const char* kTermsTable = "thaidic_terms";
+  static constexpr const char* kFullTextTable = "thaidic_fts";
+
   // Throws std::invalid_argument without columns.
   explicit SqliteDatabaseWriter(std::span<const std::string> columns);
+  explicit SqliteDatabaseWriter(const SqliteSchema& schema);
   ~SqliteDatabaseWriter();
   SqliteDatabaseWriter(const SqliteDatabaseWriter&) = delete;
   SqliteDatabaseWriter& operator=(const SqliteDatabaseWriter&) = delete;
@@ -59,7 +82,15 @@ class SqliteDatabaseWriter {
   // Rows one after another, one value per column each: fewer statements
   // than a row at a time. Throws std::invalid_argument for a part row.
   void AddRows(std::span<const std::string_view> values);
+  // The same for a keyed table: each row's record number and its values.
+  // Throws std::invalid_argument for another number of records.
+  void AddRows(std::span<const std::int64_t> records, std::span<const std::string_view> values);
+  // Terms and the record number of each. Throws std::logic_error without
+  // the terms table.
+  void AddTerms(std::span<const std::int64_t> records, std::span<const std::string_view> terms);
   void AddMeta(std::string_view key, std::string_view value);
+  // Whether the full-text index is part of the database.
+  bool fullText() const { return fullText_; }
 
   // Builds the index, SQLite sorting on up to sortThreads threads of its
   // own besides the caller's, and commits; false when keepGoing said stop
@@ -76,15 +107,24 @@ class SqliteDatabaseWriter {
  private:
   void Exec(const std::string& sql);
   [[noreturn]] void Fail(int code) const;
+  void Prepare(const std::string& sql, sqlite3_stmt** statement);
+  void FinalizeAll();
+  // Finish's statements, each with keepGoing asked now and then; false when
+  // it said stop.
+  bool ExecAsking(const std::string& sql, const KeepGoing& keepGoing);
 
   const SqliteFunctions& sqlite_;
+  SqliteSchema schema_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insertRow_ = nullptr;
   sqlite3_stmt* insertRows_ = nullptr;  // kRowsPerStatement rows
+  sqlite3_stmt* insertTerm_ = nullptr;
+  sqlite3_stmt* insertTerms_ = nullptr;  // kRowsPerStatement terms
   sqlite3_stmt* insertMeta_ = nullptr;
   std::size_t columnCount_ = 0;
   std::uint64_t rows_ = 0;
-  std::string firstColumn_;
+  std::uint64_t terms_ = 0;
+  bool fullText_ = false;
   bool finished_ = false;
   const unsigned char* image_ = nullptr;
   std::int64_t imageSize_ = 0;
@@ -99,19 +139,29 @@ unsigned SqliteSortThreads(const WorkPool& pool);
 class SqliteWriter {
  public:
   // The values of whole rows, one after another: where each value ends in
-  // bytes.
+  // bytes, and each row's record number; then the terms likewise.
   struct Rows {
     std::string bytes;
     std::vector<std::size_t> ends;
+    std::vector<std::int64_t> records;
+    std::string termBytes;
+    std::vector<std::size_t> termEnds;
+    std::vector<std::int64_t> termRecords;
     void clear() {
       bytes.clear();
       ends.clear();
+      records.clear();
+      termBytes.clear();
+      termEnds.clear();
+      termRecords.clear();
     }
   };
   using Entries = Rows;
 
-  // Throws SqliteError, std::bad_alloc, LibraryUnavailable.
-  SqliteWriter(std::span<const std::string> columns, std::vector<std::pair<std::string, std::string>> meta);
+  // The meta rows are added once every row is in, and "fulltext" with them:
+  // whether the full-text index could be made. Throws SqliteError,
+  // std::bad_alloc, LibraryUnavailable.
+  SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta);
   void Begin(OutputFile&) {}
   void Add(Rows& rows);
   bool Finish(Finishing& finishing);
@@ -121,6 +171,7 @@ class SqliteWriter {
   SqliteDatabaseWriter db_;
   std::vector<std::pair<std::string, std::string>> meta_;
   std::vector<std::string_view> values_;  // of the batch being inserted
+  std::vector<std::string_view> terms_;
 };
 
 }  // namespace ranvelt
