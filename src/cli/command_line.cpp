@@ -29,6 +29,7 @@ enum class Id {
   IfExists,
   Header,
   SkipDeleted,
+  FullText,
   Info,
   Quiet,
   Help,
@@ -58,6 +59,7 @@ constexpr OptionSpec kOptions[] = {
     {"if-exists", 0, true, Id::IfExists},
     {"header", 0, false, Id::Header},
     {"skip-deleted", 0, false, Id::SkipDeleted},
+    {"full-text", 0, false, Id::FullText},
     {"info", 0, false, Id::Info},
     {"quiet", 'q', false, Id::Quiet},
     {"help", 'h', false, Id::Help},
@@ -235,6 +237,7 @@ class Parser {
         return ParseValue(kIfExists, option, value, ifExists_, error_);
       case Id::Header: header_ = true; break;
       case Id::SkipDeleted: skipDeleted_ = true; break;
+      case Id::FullText: fullText_ = true; break;
       case Id::Info: line_.action = Action::Info; break;
       case Id::Quiet: line_.quiet = true; break;
       // Whatever follows, even a fault, no longer counts.
@@ -254,6 +257,7 @@ class Parser {
     line_.options.ifTableExists = ifExists_;
     line_.options.headerRow = header_;
     line_.options.skipDeleted = skipDeleted_;
+    line_.options.fullTextIndex = fullText_;
     const std::size_t wanted = line_.action == Action::Info ? 1 : 2;
     if (operands_.empty())
       return Error(wanted == 1 ? u"入力ファイルを指定してください" : u"入力ファイルと出力ファイルを指定してください");
@@ -292,6 +296,8 @@ class Parser {
     if (ifExistsGiven_ && !sql) return u"--if-exists は SQLテーブル定義形式（-f sql）でだけ指定できます";
     if (header_ && choices_.format != OutputFormat::Csv && choices_.format != OutputFormat::Tsv)
       return u"--header はカンマ区切り（-f csv）とタブ区切り（-f tsv）のテキスト形式でだけ指定できます";
+    if (fullText_ && choices_.format != OutputFormat::Sqlite)
+      return u"--full-text は SQLite データベース（-f sqlite）でだけ指定できます";
     if (!encodingGiven_) return {};
     const OutputEncoding e = choices_.encoding;
     if (dialect_ == SqlDialect::PostgreSql && e != OutputEncoding::Utf8 && e != OutputEncoding::Utf16 &&
@@ -325,6 +331,7 @@ class Parser {
   bool ifExistsGiven_ = false;
   bool header_ = false;
   bool skipDeleted_ = false;
+  bool fullText_ = false;
   std::vector<std::string> operands_;
   Text error_;
 };
@@ -403,6 +410,8 @@ Text HelpText() {
          u"                        replace はそのデータベースにある thaidic テーブルをデータごと削除します\n"
          u"      --header          csv と tsv の 1 行目に列名（Thai、Japanese、English、Hinshi）を書く\n"
          u"      --skip-deleted    削除マークの付いたレコードを変換しない（どの形式でも）\n"
+         u"      --full-text       sqlite に全文検索索引（FTS5 trigram、3 文字以上）を加える\n"
+         u"                        作成に索引なしの数倍の時間がかかります\n"
          u"      --info            データベースのファイル情報を表示して終了する\n"
          u"  -q, --quiet           変換に成功したときは何も表示しない（エラーは表示する）\n"
          u"  -h, --help            この説明を表示して終了する\n"

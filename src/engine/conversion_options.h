@@ -37,6 +37,9 @@ struct ConversionOptions {
   bool headerRow = false;
   // Records marked deleted are left out, in every format and direction.
   bool skipDeleted = false;
+  // Sqlite: a full-text index of trigrams over the text columns. It takes
+  // several times as long as the rest of the file.
+  bool fullTextIndex = false;
 
   friend bool operator==(const ConversionOptions&, const ConversionOptions&) = default;
 };

@@ -1,11 +1,12 @@
 // The SQLite database as a format: the table thaidic with the record number
 // and the columns of the SQL layout, its rows in the SQL layout's order and
 // with the values the TSV layout writes; thaidic_terms, each Japanese
-// headword with its record; the full-text index; and ranvelt_meta about the
-// source and the options.
+// headword with its record; the full-text index where asked for; and
+// ranvelt_meta about the source and the options.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/formats.h"
@@ -29,9 +30,11 @@ constexpr std::int32_t kTablesVersion = 1;
 SqliteSchema Schema(const ConversionOptions& options) {
   SqliteSchema schema;
   for (const std::string_view column : TableColumnNames(options)) schema.columns.emplace_back(column);
-  schema.key = options.direction == DicType::JapaneseToThai ? SqliteSchema::Key::Entry : SqliteSchema::Key::Record;
-  schema.terms = true;
-  schema.fullText = true;
+  const bool japaneseThai = options.direction == DicType::JapaneseToThai;
+  schema.key = japaneseThai ? SqliteSchema::Key::Entry : SqliteSchema::Key::Record;
+  // Japanese-to-Thai rows are a headword each, with the record beside it.
+  schema.terms = japaneseThai ? SqliteSchema::Terms::View : SqliteSchema::Terms::Table;
+  schema.fullText = options.fullTextIndex;
   schema.applicationId = kApplicationId;
   schema.userVersion = kTablesVersion;
   return schema;
@@ -45,9 +48,11 @@ std::string OptionsText(const ConversionOptions& options) {
     if (!text.empty()) text += ',';
     text += WritesJapaneseNames(options, options.direction) ? "part-of-speech-japanese" : "part-of-speech-english";
   }
-  if (options.skipDeleted) {
+  for (const auto& [chosen, name] : {std::pair{options.skipDeleted, "skip-deleted"},
+                                      std::pair{options.fullTextIndex, "full-text"}}) {
+    if (!chosen) continue;
     if (!text.empty()) text += ',';
-    text += "skip-deleted";
+    text += name;
   }
   return text;
 }
@@ -68,7 +73,6 @@ class SqliteEntries {
         AppendThaiUtf8(rows.bytes, record.Thai());
         EndValue(rows.bytes, rows.ends);
         AddRest(rows, record, DicType::JapaneseToThai);
-        AddTerm(rows, e.headword, number);
       });
     } else {
       for (std::size_t k = first; k < last; ++k) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/parallel_merge.h"
 #include "platform/work_tuning.h"
 #include "platform/sqlite_library.h"
 
@@ -26,6 +27,9 @@ int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context
 // Rows of one statement of AddRows: a statement's own work, a tenth of a
 // row's, spread over many.
 constexpr std::size_t kRowsPerStatement = 50;
+
+// Terms put in the table between two progress points.
+constexpr std::size_t kTermsPerProgressPoint = 50000;
 
 // Virtual machine steps between two questions while the index is built,
 // and about how many an indexed row takes.
@@ -83,7 +87,6 @@ int Insert(const SqliteFunctions& sqlite, sqlite3_stmt* statement, std::span<con
 // its default of 1 MiB writes them out so often that merging the pieces
 // costs twice the rest.
 constexpr std::uint64_t kStepsPerFullTextRow = 400;
-constexpr std::uint64_t kStepsPerTerm = 30;
 constexpr int kFullTextHashBytes = 64 << 20;
 constexpr int kFullTextDefaultHashBytes = 1 << 20;
 
@@ -135,8 +138,12 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(const SqliteSchema& schema)
     const std::size_t perRow = columnCount_ + (keyed ? 1 : 0);
     Prepare(InsertStatement(kTable, names, perRow, kRowsPerStatement), &insertRows_);
     Prepare(InsertStatement(kTable, names, perRow, 1), &insertRow_);
-    if (schema_.terms) {
-      Exec("CREATE TABLE " + QuoteName(kTermsTable) + " (term TEXT NOT NULL, record INTEGER NOT NULL)");
+    if (schema_.terms == SqliteSchema::Terms::View && keyed)
+      Exec("CREATE VIEW " + QuoteName(kTermsTable) + " AS SELECT " + QuoteName(schema_.columns.front()) +
+           " AS term, record FROM " + QuoteName(kTable));
+    if (schema_.terms == SqliteSchema::Terms::Table) {
+      Exec("CREATE TABLE " + QuoteName(kTermsTable) +
+           " (term TEXT NOT NULL, record INTEGER NOT NULL, PRIMARY KEY (term, record)) WITHOUT ROWID");
       Prepare(InsertStatement(kTermsTable, "term, record", 2, kRowsPerStatement), &insertTerms_);
       Prepare(InsertStatement(kTermsTable, "term, record", 2, 1), &insertTerm_);
     }
@@ -223,7 +230,7 @@ void SqliteDatabaseWriter::AddRows(std::span<const std::int64_t> records, std::s
 
 void SqliteDatabaseWriter::AddTerms(std::span<const std::int64_t> records, std::span<const std::string_view> terms) {
   if (finished_) throw std::logic_error("the database is already finished");
-  if (!schema_.terms) throw std::logic_error("the database has no terms table");
+  if (schema_.terms != SqliteSchema::Terms::Table) throw std::logic_error("the database has no terms table");
   if (records.size() != terms.size()) throw std::invalid_argument("a record number per term");
   terms_ += terms.size();
   // Bound as (term, record): the record of each pair goes after its term.
@@ -270,10 +277,6 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThrea
                       QuoteName(first) + ")",
                   keepGoing))
     return false;
-  if (schema_.terms && !ExecAsking("CREATE INDEX " + QuoteName(std::string(kTermsTable) + "_term") + " ON " +
-                                       QuoteName(kTermsTable) + " (term, record)",
-                                   keepGoing))
-    return false;
   if (fullText_) {
     const std::string config = "INSERT INTO " + QuoteName(kFullTextTable) + " (" + QuoteName(kFullTextTable) + ", rank) ";
     Exec(config + "VALUES ('hashsize', " + std::to_string(kFullTextHashBytes) + ")");
@@ -295,8 +298,7 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThrea
 }
 
 std::uint64_t SqliteDatabaseWriter::ExpectedQuestions() const {
-  const std::uint64_t steps = rows_ * kStepsPerIndexedRow + terms_ * kStepsPerTerm +
-                              (fullText_ ? rows_ * kStepsPerFullTextRow : 0);
+  const std::uint64_t steps = rows_ * kStepsPerIndexedRow + (fullText_ ? rows_ * kStepsPerFullTextRow : 0);
   return std::max<std::uint64_t>(1, steps / kStepsPerQuestion);
 }
 
@@ -334,17 +336,54 @@ void ViewsOf(const std::string& bytes, std::span<const std::size_t> ends, std::v
 void SqliteWriter::Add(Rows& rows) {
   ViewsOf(rows.bytes, rows.ends, values_);
   db_.AddRows(rows.records, values_);
-  if (!rows.termEnds.empty()) {
-    ViewsOf(rows.termBytes, rows.termEnds, terms_);
-    db_.AddTerms(rows.termRecords, terms_);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < rows.termEnds.size(); ++i) {
+    const std::size_t end = rows.termEnds[i];
+    terms_.push_back({termBytes_.size() + start, static_cast<std::uint32_t>(end - start),
+                      static_cast<std::int32_t>(rows.termRecords[i])});
+    start = end;
   }
+  termBytes_ += rows.termBytes;
+}
+
+bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected) {
+  const std::string_view bytes(termBytes_);
+  const auto text = [&](const Term& t) { return bytes.substr(t.offset, t.length); };
+  // The table's own order: the bytes of the term (SQLite's BINARY), then the
+  // record.
+  ParallelStableSort(finishing.pool, terms_, [&](const Term& a, const Term& b) {
+    const int c = text(a).compare(text(b));
+    return c != 0 ? c < 0 : a.record < b.record;
+  });
+  terms_.erase(std::unique(terms_.begin(), terms_.end(),
+                           [&](const Term& a, const Term& b) { return a.record == b.record && text(a) == text(b); }),
+               terms_.end());
+  std::vector<std::string_view> terms;
+  std::vector<std::int64_t> records;
+  for (std::size_t at = 0; at < terms_.size(); at += kTermsPerProgressPoint) {
+    if (!finishing.Progress(++asked, expected)) return false;
+    terms.clear();
+    records.clear();
+    for (std::size_t i = at; i < std::min(terms_.size(), at + kTermsPerProgressPoint); ++i) {
+      terms.push_back(text(terms_[i]));
+      records.push_back(terms_[i].record);
+    }
+    db_.AddTerms(records, terms);
+  }
+  std::vector<Term>().swap(terms_);
+  std::string().swap(termBytes_);
+  return true;
 }
 
 bool SqliteWriter::Finish(Finishing& finishing) {
+  std::uint64_t asked = 0;
+  const std::uint64_t termPoints = (terms_.size() + kTermsPerProgressPoint - 1) / kTermsPerProgressPoint;
+  // The index's share is known once the terms are in.
+  const std::uint64_t guess = termPoints + db_.ExpectedQuestions();
+  if (!AddKeptTerms(finishing, asked, guess)) return false;
   for (const auto& [key, value] : meta_) db_.AddMeta(key, value);
   db_.AddMeta("fulltext", db_.fullText() ? "fts5 trigram" : "none");
-  std::uint64_t asked = 0;
-  const std::uint64_t expected = db_.ExpectedQuestions();
+  const std::uint64_t expected = asked + db_.ExpectedQuestions();
   const unsigned threads = SqliteSortThreads(finishing.pool);
   return db_.Finish(
       [&] {

@@ -44,8 +44,12 @@ struct SqliteSchema {
   // the order given, with the record number given in a "record" column.
   enum class Key { None, Record, Entry };
   Key key = Key::None;
-  // The table thaidic_terms(term, record), indexed on both.
-  bool terms = false;
+  // thaidic_terms(term, record): none; a table keyed on both, one B-tree
+  // that the terms are added to in its order; or, where each row of thaidic
+  // is one term already (its first TEXT column), a view of that column and
+  // the record, which the column's index serves.
+  enum class Terms { None, Table, View };
+  Terms terms = Terms::None;
   // The full-text index thaidic_fts over the TEXT columns, where the library
   // has FTS5 with its trigram tokenizer; fullText() tells.
   bool fullText = false;
@@ -85,8 +89,10 @@ class SqliteDatabaseWriter {
   // The same for a keyed table: each row's record number and its values.
   // Throws std::invalid_argument for another number of records.
   void AddRows(std::span<const std::int64_t> records, std::span<const std::string_view> values);
-  // Terms and the record number of each. Throws std::logic_error without
-  // the terms table.
+  // Terms and the record number of each, in the order of the table's key
+  // (by the bytes of the term, then the record) and without repeats: each
+  // goes at the end of its B-tree. Throws std::logic_error without the terms
+  // table, SqliteError for a pair out of order or repeated.
   void AddTerms(std::span<const std::int64_t> records, std::span<const std::string_view> terms);
   void AddMeta(std::string_view key, std::string_view value);
   // Whether the full-text index is part of the database.
@@ -159,8 +165,9 @@ class SqliteWriter {
   using Entries = Rows;
 
   // The meta rows are added once every row is in, and "fulltext" with them:
-  // whether the full-text index could be made. Throws SqliteError,
-  // std::bad_alloc, LibraryUnavailable.
+  // whether the full-text index was made. The terms are kept until then, and
+  // sorted on the run's workers. Throws SqliteError, std::bad_alloc,
+  // LibraryUnavailable.
   SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta);
   void Begin(OutputFile&) {}
   void Add(Rows& rows);
@@ -168,10 +175,20 @@ class SqliteWriter {
   std::uint64_t Write(std::size_t i, OutputFile& file);
 
  private:
+  // Puts the kept terms in the table; false when a progress point said stop.
+  bool AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected);
+
+  struct Term {
+    std::uint64_t offset;  // in termBytes_
+    std::uint32_t length;
+    std::int32_t record;
+  };
+
   SqliteDatabaseWriter db_;
   std::vector<std::pair<std::string, std::string>> meta_;
   std::vector<std::string_view> values_;  // of the batch being inserted
-  std::vector<std::string_view> terms_;
+  std::string termBytes_;
+  std::vector<Term> terms_;
 };
 
 }  // namespace ranvelt

@@ -209,7 +209,7 @@ SqliteContent ReadSqlite(const std::vector<std::uint8_t>& image, const ScratchDi
     sqlite3_finalize(select);
   };
   read("SELECT * FROM thaidic ORDER BY rowid", content.rows);
-  read("SELECT * FROM thaidic_terms ORDER BY rowid", content.terms);
+  read("SELECT * FROM thaidic_terms ORDER BY record, term", content.terms);
   sqlite3_close(db);
   return content;
 }

@@ -208,28 +208,57 @@ def test_sqlite(work):
                   f"{name}: record numbers of the entries")
         check(sorted(db.execute("SELECT term, record FROM thaidic_terms")) == sorted(numbered), f"{name}: terms")
 
+        # Thai-to-Japanese terms have a table of their own; Japanese-to-Thai
+        # rows are a headword each, which a view of them gives, through the
+        # index of their first column.
         first = text_columns[0]
         indexes = sorted([c for *_, c in db.execute(f"PRAGMA index_info({index})")]
                          for table in ("thaidic", "thaidic_terms")
                          for _, index, *_ in db.execute(f"PRAGMA index_list({table})"))
-        check(indexes == sorted([[first], ["term", "record"]]), f"{name}: indexes {indexes}")
+        own = direction == "thai-japanese"
+        check(indexes == sorted([[first]] + ([["term", "record"]] if own else [])), f"{name}: indexes {indexes}")
+        kind = db.execute("SELECT type FROM sqlite_master WHERE name = 'thaidic_terms'").fetchone()
+        check(kind == ("table" if own else "view",), f"{name}: thaidic_terms is a {kind}")
+        plan = " ".join(row[-1] for row in db.execute("EXPLAIN QUERY PLAN SELECT record FROM thaidic_terms WHERE term = 'x'"))
+        check("INDEX" in plan or "PRIMARY KEY" in plan, f"{name}: a look-up of a term reads {plan}")
         meta = dict(db.execute("SELECT key, value FROM ranvelt_meta"))
         check(meta.get("source") == "fixture.dbf" and meta.get("source_updated") == "2005-02-15"
               and meta.get("direction") == direction and meta.get("version")
               and meta.get("records") == str(len(records)) and meta.get("skipped_deleted") == "0"
-              and meta.get("fulltext") == "fts5 trigram", f"{name}: meta {meta}")
-        # Every text of three characters or more that a column holds is found
-        # by the full-text index in exactly the rows that hold it.
-        for needle in ("ตาร", "時刻表", "able", "ZERO", "1);"):
-            quoted = '"' + needle.replace('"', '""') + '"'
-            found = sorted(r for (r,) in db.execute("SELECT rowid FROM thaidic_fts WHERE thaidic_fts MATCH ?",
-                                                   (quoted,)))
-            holding = sorted(r for r, *values in db.execute(f"SELECT rowid, {selected} FROM thaidic")
-                             if any(needle.lower() in v.lower() for v in values))
-            check(found == holding, f"{name}: {needle!r} found in rows {found}, held by {holding}")
+              and meta.get("fulltext") == "none", f"{name}: meta {meta}")
         db.close()
         if len(failures) == 0:
             print(f"ok: sqlite {name} ({len(rows)} rows)")
+
+
+def test_sqlite_full_text(work):
+    """--full-text: every text of three characters or more that a column
+    holds is found by the index in exactly the rows that hold it."""
+    database = work / "full-text.dbf"
+    fixture.write_database(database)
+    for direction in fixture.DIRECTIONS:
+        db_path = work / f"full-text-{direction}.sqlite"
+        convert("-f", "sqlite", "-d", direction, "--full-text", database, db_path)
+        db = sqlite3.connect(db_path)
+        meta = dict(db.execute("SELECT key, value FROM ranvelt_meta"))
+        check(meta.get("fulltext") == "fts5 trigram" and "full-text" in meta.get("options", ""),
+              f"full text {direction}: meta {meta}")
+        columns = ", ".join(f'"{c}"' for c in ["Thai", "Japanese", "English", "Hinshi"])
+        for needle in ("ตาร", "時刻表", "able", "ZERO", "1);", "下\n左"):
+            quoted = '"' + needle.replace('"', '""') + '"'
+            found = sorted(r for (r,) in db.execute("SELECT rowid FROM thaidic_fts WHERE thaidic_fts MATCH ?",
+                                                   (quoted,)))
+            holding = sorted(r for r, *values in db.execute(f"SELECT rowid, {columns} FROM thaidic")
+                             if any(needle.lower() in v.lower() for v in values))
+            check(found and found == holding, f"full text {direction}: {needle!r} found in rows {found}, "
+                                              f"held by {holding}")
+        try:
+            db.execute("INSERT INTO thaidic_fts(thaidic_fts, rank) VALUES ('integrity-check', 1)")
+        except sqlite3.DatabaseError as e:
+            check(False, f"full text {direction}: integrity check: {e}")
+        db.close()
+    if len(failures) == 0:
+        print("ok: sqlite --full-text")
 
 
 # The look-ups the README shows, on a Thai-to-Japanese file: the answers are
@@ -249,7 +278,7 @@ def test_sqlite_lookups(work):
     database = work / "lookups.dbf"
     fixture.write_database(database)
     db_path = work / "lookups.sqlite"
-    convert("-f", "sqlite", database, db_path)
+    convert("-f", "sqlite", "--full-text", database, db_path)
     db = sqlite3.connect(f"file:{db_path}?mode=ro", uri=True)
     for name, query, expected in LOOKUPS:
         got = [thai for (thai,) in db.execute(query)]
@@ -270,6 +299,7 @@ def main():
         test_stardict(work / "stardict")
         test_stardict_many(work / "stardict")
         test_sqlite(work / "sqlite")
+        test_sqlite_full_text(work / "sqlite")
         test_sqlite_lookups(work / "sqlite")
     for message in failures:
         print("FAIL:", message, file=sys.stderr)
