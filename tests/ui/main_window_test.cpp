@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -126,7 +127,6 @@ class WindowTest : public QObject {
  private:
   QTemporaryDir dir_;
   // Set up as the program sets itself up.
-  QTranslator translator_;
   bool japaneseQtTexts_ = false;
   std::unique_ptr<QTemporaryDir> settings_;
   std::unique_ptr<frmMain> w_;
@@ -269,7 +269,7 @@ class WindowTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    japaneseQtTexts_ = InstallJapaneseQtTexts(*QCoreApplication::instance(), translator_);
+    japaneseQtTexts_ = InstallLanguage(Language::Japanese);
     settings_ = ForgetUserSettings();
     QVERIFY(settings_);
     smallDb_ = WriteDb("small.dbf", Words(7));
@@ -288,7 +288,14 @@ class WindowTest : public QObject {
       qFatal("a file dialog opened without a test's answer");
       return std::nullopt;
     };
-    w_->openUrlHook = [](const QUrl& url) { qFatal("opened %s", qPrintable(url.toString())); };
+    w_->openUrlHook = [](const QUrl& url) {
+      qFatal("opened %s", qPrintable(url.toString()));
+      return false;
+    };
+    w_->questionHook = [](const Text& text, const Text&) {
+      qFatal("asked \"%s\" without a test's answer", qPrintable(Q(text)));
+      return false;
+    };
     w_->show();
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
   }
@@ -907,6 +914,8 @@ class WindowTest : public QObject {
     QVERIFY(!in.save);
     QCOMPARE(in.title, QStringLiteral("Velmar氏作成のタイ語辞書データファイルを開く"));
     QCOMPARE(in.nameFilters, (QStringList{"dBase互換データベースファイル (*.dbf)", "全てのファイル (*.*)"}));
+    // "*.*" would hide a name without a period.
+    QCOMPARE(in.filterPatterns, (QStringList{"*.dbf", "*"}));
     QCOMPARE(in.defaultSuffix, QStringLiteral("dbf"));
     QCOMPARE(in.initialFileName, QStringLiteral("THAIDIC.dbf"));
     QCOMPARE(in.initialFolder, current);
@@ -930,6 +939,7 @@ class WindowTest : public QObject {
     QVERIFY(out.save);
     QCOMPARE(out.title, QStringLiteral("変換後のファイル名を指定"));
     QCOMPARE(out.nameFilters, (QStringList{"カンマ区切りテキスト形式 (*.csv)", "全てのファイル (*.*)"}));
+    QCOMPARE(out.filterPatterns, (QStringList{"*.csv", "*"}));
     QCOMPARE(out.defaultSuffix, QStringLiteral("csv"));
     QCOMPARE(out.initialFileName, QDir::toNativeSeparators(Path("small.csv")));
     QCOMPARE(out.initialFolder, QDir::toNativeSeparators(dir_.path()));
@@ -1026,14 +1036,21 @@ class WindowTest : public QObject {
     w_->fileDialogHook = nullptr;
     SetInput(smallDb_);
     std::vector<QFileDialog*> seen;
-    QStringList titles, filters, suffixes, folders, files, cancelTexts;
+    QStringList titles, filters, suffixes, folders, files, cancelTexts, allFilesPatterns;
     std::vector<QFileDialog::AcceptMode> modes;
     std::vector<QFileDialog::FileMode> fileModes;
     const auto look = [&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return;
       titles << dialog->windowTitle();
-      filters << dialog->nameFilters().join('|');
+      // What the list of types shows, and what the last of them lists.
+      if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+        filters << shown.join('|');
+      }
+      dialog->selectNameFilter(dialog->nameFilters().constLast());
+      if (const auto* model = dialog->findChild<QFileSystemModel*>()) allFilesPatterns << model->nameFilters().join('|');
       suffixes << dialog->defaultSuffix();
       folders << QDir::toNativeSeparators(dialog->directory().absolutePath());
       modes.push_back(dialog->acceptMode());
@@ -1051,6 +1068,7 @@ class WindowTest : public QObject {
     QCOMPARE(titles, (QStringList{"Velmar氏作成のタイ語辞書データファイルを開く", "変換後のファイル名を指定"}));
     QCOMPARE(filters, (QStringList{"dBase互換データベースファイル (*.dbf)|全てのファイル (*.*)",
                                    "SQLテーブル定義形式 (*.sql)|全てのファイル (*.*)"}));
+    QCOMPARE(allFilesPatterns, (QStringList{"*", "*"}));
     QCOMPARE(suffixes, (QStringList{"dbf", "sql"}));
     const QString folder = QDir::toNativeSeparators(QDir(dir_.path()).absolutePath());
     QCOMPARE(folders, (QStringList{folder, folder}));
@@ -1111,7 +1129,13 @@ class WindowTest : public QObject {
       requests.push_back(r);
       return r.initialFileName;  // the user accepts what is proposed
     };
+    QStringList asked;
+    w_->questionHook = [&](const Text& text, const Text&) {
+      asked << Q(text);
+      return true;  // and agrees to replace it
+    };
     Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(asked, QStringList{"次のファイルは既に存在します。置き換えますか？\r\n" + QDir::toNativeSeparators(txtDb)});
     QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(txtDb));
     QCOMPARE(MessagesTitled(kSameNameTitle), 1);
     QVERIFY(!w_->cmdStart->isEnabled());
@@ -1135,6 +1159,7 @@ class WindowTest : public QObject {
     w_->openUrlHook = [&](const QUrl& url) {
       opened.push_back(url);
       pointers.push_back((opened.size() == 1 ? static_cast<QWidget*>(w_->imgHelp) : w_->lblOrigin)->cursor().shape());
+      return true;
     };
     Click(w_->imgHelp);
     Click(w_->lblOrigin);
@@ -1142,7 +1167,13 @@ class WindowTest : public QObject {
     QVERIFY(opened[0].isLocalFile());
     QCOMPARE(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("Help.html"));
     QCOMPARE(opened[0].toLocalFile(), frmMain::HelpFilePath());
-    QCOMPARE(opened[1], QUrl(QStringLiteral(RANVELT_DATA_PAGE_ADDRESS)));
+    // Without a page named by the build: the help's section on the data.
+    QCOMPARE(opened[1], frmMain::DataPageUrl());
+    if (QStringLiteral(RANVELT_DATA_PAGE_ADDRESS).isEmpty()) {
+      QCOMPARE(opened[1].toLocalFile(), frmMain::HelpFilePath());
+      QCOMPARE(opened[1].fragment(), QStringLiteral("data"));
+    }
+    QVERIFY(shown_.empty());
     QCOMPARE(pointers, (std::vector{Qt::WaitCursor, Qt::WaitCursor}));
     // The pointers are back to the hand.
     QCOMPARE(w_->imgHelp->cursor().shape(), Qt::BitmapCursor);
@@ -1191,7 +1222,10 @@ class WindowTest : public QObject {
       outcomes << (r.save ? "output dialog" : "input dialog");
       return std::nullopt;
     };
-    w_->openUrlHook = [&](const QUrl& url) { outcomes << (url.isLocalFile() ? "help" : "data page"); };
+    w_->openUrlHook = [&](const QUrl& url) {
+      outcomes << (url == frmMain::DataPageUrl() ? "data page" : "help");
+      return true;
+    };
     shown_.clear();
     const bool englishBefore = w_->chkEnglish->isChecked();
     QTest::keyClick(target, static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -1343,7 +1377,21 @@ class WindowTest : public QObject {
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     SetInput(smallDb_);
     const QString bigNative = QDir::toNativeSeparators(bigDb_);
+    // The file is there: the question of the output dialog first.
+    QStringList asked, titles;
+    bool agree = false;
+    w_->questionHook = [&](const Text& text, const Text& title) {
+      asked << Q(text);
+      titles << Q(title);
+      return agree;
+    };
     QVERIFY(Drop(w_->txtFileName[1], bigDb_));
+    QCOMPARE(asked, QStringList{"次のファイルは既に存在します。置き換えますか？\r\n" + bigNative});
+    QCOMPARE(titles, QStringList{"変換後のファイル名を指定"});
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    agree = true;
+    QVERIFY(Drop(w_->txtFileName[1], bigDb_));
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(w_->txtFileName[1]->text(), bigNative);
     QCOMPARE(w_->txtFileName[0]->text(), smallDb_);
     QCOMPARE(w_->database().size(), 7);
@@ -1373,7 +1421,9 @@ class WindowTest : public QObject {
     WriteDb("again.dbf", Words(5));
     QVERIFY(Drop(w_.get(), db));
     QCOMPARE(w_->database().size(), 5);
-    // The output dialog answering the input path twice: the message twice.
+    // The output dialog answering the input path twice, the user agreeing to
+    // replace it: the message twice.
+    w_->questionHook = [](const Text&, const Text&) { return true; };
     Click(w_->cmdCommonDialog[1]);
     Click(w_->cmdCommonDialog[1]);
     QCOMPARE(MessagesTitled(kSameNameTitle), 2);
@@ -1590,7 +1640,7 @@ class WindowTest : public QObject {
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
     QCOMPARE(shown_[0].title, QStringLiteral("変換エラー"));
     QCOMPARE(shown_[0].text, "出力ファイルを書き込み用に開けませんでした。\r\n" + output +
-                                 "\r\n理由: ファイルまたはフォルダーが見つかりません\r\n"
+                                 "\r\n（理由：ファイルまたはフォルダーが見つかりません）\r\n"
                                  "出力先のファイルは変更されていません。");
     // Over the idle window: the run is over by then.
     QCOMPARE(shown_[0].windowTitle, QStringLiteral("Ranvelt"));
