@@ -126,7 +126,7 @@ class Reader {
   }
 
   // The text up to </name>, with <byte value="xd"/> taken as the byte.
-  std::string Text(const std::string& name) {
+  std::string Text(const std::string name) {
     if (tag_.empty) return {};
     std::string out;
     for (;;) {
