@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>ファイル情報：&#x3000;レコード数 = %1&#x3000;最終更新日 = %2</source>
-        <translation>File information:  Records: %1   Last updated: %2</translation>
+        <translation>File information:  Records: %1   Updated: %2</translation>
     </message>
     <message>
         <source>%1年%2月%3日</source>
@@ -116,19 +116,19 @@
     <name>Months</name>
     <message>
         <source>1月</source>
-        <translation>January</translation>
+        <translation>Jan</translation>
     </message>
     <message>
         <source>2月</source>
-        <translation>February</translation>
+        <translation>Feb</translation>
     </message>
     <message>
         <source>3月</source>
-        <translation>March</translation>
+        <translation>Mar</translation>
     </message>
     <message>
         <source>4月</source>
-        <translation>April</translation>
+        <translation>Apr</translation>
     </message>
     <message>
         <source>5月</source>
@@ -136,31 +136,31 @@
     </message>
     <message>
         <source>6月</source>
-        <translation>June</translation>
+        <translation>Jun</translation>
     </message>
     <message>
         <source>7月</source>
-        <translation>July</translation>
+        <translation>Jul</translation>
     </message>
     <message>
         <source>8月</source>
-        <translation>August</translation>
+        <translation>Aug</translation>
     </message>
     <message>
         <source>9月</source>
-        <translation>September</translation>
+        <translation>Sep</translation>
     </message>
     <message>
         <source>10月</source>
-        <translation>October</translation>
+        <translation>Oct</translation>
     </message>
     <message>
         <source>11月</source>
-        <translation>November</translation>
+        <translation>Nov</translation>
     </message>
     <message>
         <source>12月</source>
-        <translation>December</translation>
+        <translation>Dec</translation>
     </message>
 </context>
 <context>

@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>ファイル情報：&#x3000;レコード数 = %1&#x3000;最終更新日 = %2</source>
-        <translation>ข้อมูลไฟล์:  จำนวนระเบียน %1   ปรับปรุงล่าสุด %2</translation>
+        <translation>ข้อมูลไฟล์:  จำนวนระเบียน %1   ปรับปรุงเมื่อ %2</translation>
     </message>
     <message>
         <source>%1年%2月%3日</source>
@@ -116,51 +116,51 @@
     <name>Months</name>
     <message>
         <source>1月</source>
-        <translation>มกราคม</translation>
+        <translation>ม.ค.</translation>
     </message>
     <message>
         <source>2月</source>
-        <translation>กุมภาพันธ์</translation>
+        <translation>ก.พ.</translation>
     </message>
     <message>
         <source>3月</source>
-        <translation>มีนาคม</translation>
+        <translation>มี.ค.</translation>
     </message>
     <message>
         <source>4月</source>
-        <translation>เมษายน</translation>
+        <translation>เม.ย.</translation>
     </message>
     <message>
         <source>5月</source>
-        <translation>พฤษภาคม</translation>
+        <translation>พ.ค.</translation>
     </message>
     <message>
         <source>6月</source>
-        <translation>มิถุนายน</translation>
+        <translation>มิ.ย.</translation>
     </message>
     <message>
         <source>7月</source>
-        <translation>กรกฎาคม</translation>
+        <translation>ก.ค.</translation>
     </message>
     <message>
         <source>8月</source>
-        <translation>สิงหาคม</translation>
+        <translation>ส.ค.</translation>
     </message>
     <message>
         <source>9月</source>
-        <translation>กันยายน</translation>
+        <translation>ก.ย.</translation>
     </message>
     <message>
         <source>10月</source>
-        <translation>ตุลาคม</translation>
+        <translation>ต.ค.</translation>
     </message>
     <message>
         <source>11月</source>
-        <translation>พฤศจิกายน</translation>
+        <translation>พ.ย.</translation>
     </message>
     <message>
         <source>12月</source>
-        <translation>ธันวาคม</translation>
+        <translation>ธ.ค.</translation>
     </message>
 </context>
 <context>

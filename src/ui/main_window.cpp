@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -143,6 +144,29 @@ QFont UiFont(Language language, int labelRoom) {
   const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("ファイル形式："));
   if (width > labelRoom && labelRoom > 0) font.setStretch(std::max(80, 100 * labelRoom / width));
   return font;
+}
+
+// How many pixels a control lacks for its text (its widest item), where
+// its style draws it; 0 or less when it fits.
+int TextShortfall(const QWidget* control) {
+  const QFontMetrics metrics(control->font());
+  if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect room = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int needed = 0;
+    for (int i = 0; i < list->count(); ++i) needed = std::max(needed, metrics.horizontalAdvance(list->itemText(i)));
+    return needed - room.width();
+  }
+  const auto* button = qobject_cast<const QAbstractButton*>(control);
+  if (!button) return 0;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                      : qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                                   : QStyle::SE_PushButtonContents;
+  return metrics.horizontalAdvance(button->text()) - button->style()->subElementRect(contents, &option, button).width();
 }
 
 // The detail view's columns as wide as what they show (the type column
@@ -463,9 +487,11 @@ void frmMain::CreateControls() {
 // window keeps its table exactly.
 void frmMain::FitControlsToTexts() {
   if (UiLanguage() == Language::Japanese) return;
-  const auto grow = [](QWidget* w) {
-    const int wanted = w->sizeHint().width();
-    if (wanted > w->width()) w->resize(wanted, w->height());
+  // A grown control keeps a little air after its text, as the table's do.
+  const int air = Px(60);
+  const auto grow = [air](QWidget* w) {
+    const int shortfall = TextShortfall(w) + air;
+    if (shortfall > air) w->resize(w->width() + shortfall, w->height());
   };
   for (QWidget* w : std::initializer_list<QWidget*>{cmdCommonDialog[0], cmdCommonDialog[1], optDicType[0], optDicType[1],
                                                     cmbFormat, cmbEncoding, chkBOM, chkEnglish, chkPOS, chkJapPOS,
@@ -475,6 +501,9 @@ void frmMain::FitControlsToTexts() {
   const int gap = Px(120);
   const int column = std::max({cmbFormat->x(), Label1->geometry().right() + 1 + gap, Label2->geometry().right() + 1 + gap});
   for (QWidget* w : std::initializer_list<QWidget*>{cmbFormat, cmbEncoding, chkBOM}) w->move(column, w->y());
+  // One width for the column, as the table has it.
+  const int columnWidth = std::max({cmbFormat->width(), cmbEncoding->width(), chkBOM->width()});
+  for (QWidget* w : std::initializer_list<QWidget*>{cmbFormat, cmbEncoding, chkBOM}) w->resize(columnWidth, w->height());
   // Each row keeps at least the gap the table gives between its controls.
   const std::vector<std::vector<QWidget*>> rows = {
       {Label3, optDicType[0], optDicType[1], imgHelp},
@@ -496,6 +525,14 @@ void frmMain::FitControlsToTexts() {
       frameWidth = std::max(frameWidth, child->geometry().right() + 1 + margin);
     }
     frameWidth = std::max(frameWidth, QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + 2 * margin);
+  }
+  // The file information at its widest: any month, a count of six digits.
+  const QFontMetrics info(lblInFileInfo->font());
+  for (std::uint8_t month = 1; month <= 12; ++month) {
+    DbfHeader widest;
+    widest.recordCount = 999999;
+    widest.lastUpdate = {126, month, 28};
+    frameWidth = std::max(frameWidth, lblInFileInfo->x() + info.horizontalAdvance(Q(DatabaseSummary(widest))) + margin);
   }
   const int wider = frameWidth - fraStep1->width();
   for (QGroupBox* frame : {fraStep1, fraStep2, fraStep3}) frame->resize(frameWidth, frame->height());

@@ -41,6 +41,7 @@
 #include "support/option_changes.h"
 #include "text/format_count.h"
 #include "ui/app_setup.h"
+#include "ui/dialog_rules.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
 
@@ -67,6 +68,13 @@ struct Shown {
 };
 
 QString Q(const Text& t) { return QString::fromStdU16String(t); }
+Text T(const QString& t) { return t.toStdU16String(); }
+
+// The format list's source texts, as the window looks them up.
+const char* const kFormatSources[] = {
+    "PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)", "タブ区切りテキスト形式 (*.txt)",
+    "SQLテーブル定義形式 (*.sql)",  "StarDict 辞書形式 (*.ifo)",        "SQLite データベース (*.sqlite)",
+};
 
 const QString kIdle = QStringLiteral("変換開始");
 const QString kRunning = QStringLiteral("変換中止");
@@ -519,6 +527,83 @@ class WindowTest : public QObject {
     // The link lies on the caption line, over its own words.
     QVERIFY(w_->fraStep1->title().contains(w_->lblOrigin->text()));
     QVERIFY(w_->lblOrigin->geometry().top() < w_->txtFileName[0]->geometry().top());
+  }
+
+  // Every text of every language against its control, in the font the
+  // window uses: no caption, item or frame title cut off, no control over
+  // another or out of its container, the link over its own words. The
+  // Japanese window is the table itself (placement, above).
+  void everyTextFitsInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("ja") << int(Language::Japanese);
+    QTest::newRow("en") << int(Language::English);
+    QTest::newRow("th") << int(Language::Thai);
+  }
+
+  void everyTextFitsInEveryLanguage() {
+    QFETCH(int, language);
+    InstallLanguage(static_cast<Language>(language));
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList faults;
+    const auto fault = [&](const QWidget* control, const QString& what) { faults << control->objectName() + ": " + what; };
+    const QList<QWidget*> controls = w.findChildren<QWidget*>();
+    for (const QWidget* control : controls) {
+      if (control->objectName().isEmpty() || !control->isVisible()) continue;
+      const auto [room, needed] = TextRoom(control);
+      if (needed > room) fault(control, QStringLiteral("%1 pixels for %2").arg(room).arg(needed));
+      if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        if (QFontMetrics(button->font()).height() > button->height()) fault(control, "text taller than the control");
+      }
+      if (const auto* label = qobject_cast<const QLabel*>(control); label && !label->text().isEmpty()) {
+        if (label->sizeHint().width() > label->width() && label != w.lblOrigin) fault(control, "label cut off");
+      }
+      if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect caption =
+            frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        if (QFontMetrics(frame->font()).horizontalAdvance(frame->title()) > caption.width() ||
+            caption.right() >= frame->width())
+          fault(control, "caption cut off");
+      }
+      if (control->parentWidget() && !control->parentWidget()->rect().contains(control->geometry()))
+        fault(control, "out of its container");
+    }
+    for (const QWidget* container : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.fraStep1),
+                                     static_cast<QWidget*>(w.fraStep2), static_cast<QWidget*>(w.fraStep3)}) {
+      const QList<QWidget*> children = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      for (qsizetype i = 0; i < children.size(); ++i) {
+        for (qsizetype j = i + 1; j < children.size(); ++j) {
+          if (!children[i]->isVisible() || !children[j]->isVisible()) continue;
+          if (children[i]->geometry().intersects(children[j]->geometry()))
+            fault(children[i], "overlaps " + children[j]->objectName());
+        }
+      }
+    }
+    if (!w.fraStep1->title().contains(w.lblOrigin->text())) fault(w.lblOrigin, "not among the words of its frame");
+    // The file information of a large database, in each month's name.
+    for (std::uint8_t month = 1; month <= 12; ++month) {
+      DbfHeader header;
+      header.recordCount = 999999;
+      header.lastUpdate = {126, month, 28};
+      const QString info = Q(DatabaseSummary(header));
+      const int right = w.lblInFileInfo->x() + QFontMetrics(w.lblInFileInfo->font()).horizontalAdvance(info);
+      if (right > w.fraStep1->contentsRect().right()) fault(w.lblInFileInfo, "cut off: " + info);
+    }
+    if (!w.screen()->availableGeometry().contains(w.frameGeometry())) fault(&w, "larger than the screen");
+    // The lists' extension is read from the item in every language.
+    for (int i = 0; i < w.cmbFormat->count(); ++i) {
+      InstallLanguage(Language::Japanese);
+      const Text japanese = FormatExtension(T(frmMain::tr(kFormatSources[i])));
+      InstallLanguage(static_cast<Language>(language));
+      if (FormatExtension(T(w.cmbFormat->itemText(i))) != japanese) fault(w.cmbFormat, "extension of " + w.cmbFormat->itemText(i));
+    }
+    InstallLanguage(Language::Japanese);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
   }
 
   void pictures() {
