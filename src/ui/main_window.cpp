@@ -300,6 +300,7 @@ class UnwrappedMessageBox : public QMessageBox {
       if (s && unwrapped.width() > s->availableGeometry().width()) {
         // A long path has no blanks: let it break after its separators.
         QString text = label->text();
+        text.remove(QChar(0x200B));
         text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
         text.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
         label->setText(text);
@@ -337,6 +338,13 @@ frmMain::frmMain(FileSystem& fs, QWidget* parent) : QWidget(parent), fs_(fs), ru
   CreateControls();
   Form_Load();
   FitControlsToTexts();
+  // An interface made while the control was still being built (for an
+  // event of the label's constructor) is a plain label's: made again.
+  for (QWidget* control : {static_cast<QWidget*>(lblOrigin), static_cast<QWidget*>(imgHelp)}) {
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(control);
+    if (made && !dynamic_cast<AccessibleControl*>(made))
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 frmMain::~frmMain() {

@@ -2,6 +2,7 @@
 // Message boxes and file dialogs go through the window's hooks, so no test
 // ever waits on a modal box.
 #include <QAccessible>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QBitmap>
 #include <QCheckBox>
@@ -1633,6 +1634,221 @@ class WindowTest : public QObject {
     Click(w_->cmdStart);
     QCOMPARE(shown_.size(), std::size_t(1));
     QVERIFY(ReadAll(output).size() > 3);
+  }
+
+  // After 100 % a format may still merge, compress or index: the title
+  // says so, the events go on, and Abort or a close stops the run there.
+  void finishingWorkKeepsTheWindowAnswering_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Abort") << false;
+    QTest::newRow("close request") << true;
+  }
+
+  void finishingWorkKeepsTheWindowAnswering() {
+    QFETCH(bool, close);
+    w_->run().cancelRequested = false;
+    w_->cmdStart->setEnabled(true);  // as the click that started the run left it
+    w_->Started(DicType::ThaiToJapanese);
+    w_->Progress(RunPhase::Finishing, 100);
+    QCOMPARE(w_->windowTitle(), kConvertingPrefix + "100%");
+    if (close) {
+      QCoreApplication::postEvent(w_.get(), new QCloseEvent);
+    } else {
+      QMetaObject::invokeMethod(w_->cmdStart, "click", Qt::QueuedConnection);
+    }
+    w_->Progress(RunPhase::FinishingWork, 0);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("辞書データを仕上げ中 ・・・ 0%"));
+    QVERIFY(w_->run().cancelRequested);
+    QVERIFY(w_->isVisible());
+    w_->Progress(RunPhase::FinishingWork, 40);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("辞書データを仕上げ中 ・・・ 40%"));
+    RunEnd end;
+    end.outcome = RunOutcome::Cancelled;
+    w_->Finished(end);
+    QVERIFY(shown_.empty());
+    ExpectIdle();
+    QVERIFY(w_->isVisible());
+  }
+
+  // A box that grew to its text is put back over the middle of the window.
+  void messageBoxIsCentredOverTheWindow() {
+    w_->messageHook = nullptr;
+    QRect box, screen;
+    CloseModalWhenOpen([&](QWidget* modal) {
+      box = modal->frameGeometry();
+      screen = modal->screen()->availableGeometry();
+    });
+    Click(w_->optDicType[1]);
+    QVERIFY(box.isValid());
+    QVERIFY2((box.center() - w_->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2, window centre %3,%4")
+                            .arg(box.center().x()).arg(box.center().y())
+                            .arg(w_->frameGeometry().center().x()).arg(w_->frameGeometry().center().y())));
+    QVERIFY(screen.contains(box));
+  }
+
+  // A path longer than the screen is wide breaks after its separators, all
+  // of it on the screen.
+  void longPathWrapsAtSeparators() {
+    w_->messageHook = nullptr;
+    QString path;
+    while (path.size() < 300) path += QStringLiteral("/folder-with-a-long-name");
+    path += QStringLiteral("/out.txt");
+    QString text;
+    bool wraps = false, shownWhole = false;
+    QRect box, screen;
+    CloseModalWhenOpen([&](QWidget* modal) {
+      const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (!label) return;
+      text = label->text();
+      wraps = label->wordWrap();
+      shownWhole = label->heightForWidth(label->width()) <= label->height();
+      box = modal->frameGeometry();
+      screen = modal->screen()->availableGeometry();
+    });
+    w_->ShowMessage(u"出力ファイルに書き込めませんでした。\r\n" + T(path), MessageIcon::Error, u"変換エラー");
+    QVERIFY(wraps);
+    QVERIFY(shownWhole);
+    QVERIFY(screen.contains(box));
+    QCOMPARE(text.count(QChar(0x200B)), path.count('/'));
+    QVERIFY(text.remove(QChar(0x200B)).endsWith(path));
+  }
+
+  void accessibleRolesAndNames() {
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(w_->lblOrigin);
+    QAccessibleInterface* help = QAccessible::queryAccessibleInterface(w_->imgHelp);
+    QVERIFY(link && help);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(help->role(), QAccessible::Button);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Velmar氏作成のタイ語辞書データファイル"));
+    QCOMPARE(help->text(QAccessible::Name), QStringLiteral("ヘルプ"));
+    // Pressed as a click presses them.
+    QStringList opened;
+    w_->openUrlHook = [&](const QUrl& url) {
+      opened << (url == frmMain::DataPageUrl() ? "data page" : "help");
+      return true;
+    };
+    QVERIFY(link->actionInterface() && help->actionInterface());
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened, (QStringList{"data page", "help"}));
+    const QString browse0 = QAccessible::queryAccessibleInterface(w_->cmdCommonDialog[0])->text(QAccessible::Name);
+    const QString browse1 = QAccessible::queryAccessibleInterface(w_->cmdCommonDialog[1])->text(QAccessible::Name);
+    QVERIFY(!browse0.isEmpty() && !browse1.isEmpty());
+    QVERIFY(browse0 != browse1);
+    QCOMPARE(w_->cmdCommonDialog[0]->text(), w_->cmdCommonDialog[1]->text());
+    // The lists by their labels, whatever item is selected: the name where
+    // the platform reads a name, the label relation where it reads that.
+    w_->cmbFormat->setCurrentIndex(2);
+    const auto labelledBy = [](QWidget* list) {
+      QStringList labels;
+      for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+      return labels;
+    };
+    QVERIFY2(labelledBy(w_->cmbFormat).contains(QStringLiteral("ファイル形式：")), qPrintable(labelledBy(w_->cmbFormat).join('|')));
+    QVERIFY(labelledBy(w_->cmbEncoding).contains(QStringLiteral("文字コード：")));
+    QCOMPARE(w_->cmbFormat->accessibleName(), QStringLiteral("ファイル形式"));
+    QCOMPARE(w_->cmbEncoding->accessibleName(), QStringLiteral("文字コード"));
+  }
+
+  // Where the desktop has nothing that opens it, the window says so.
+  void openingThatFailsSaysSo() {
+    w_->openUrlHook = [](const QUrl&) { return false; };
+    Click(w_->imgHelp);
+    Click(w_->lblOrigin);
+    QCOMPARE(shown_.size(), std::size_t(2));
+    const QString help = QDir::toNativeSeparators(frmMain::HelpFilePath());
+    QCOMPARE(shown_[0].text, "ヘルプファイルを開けませんでした。\r\n" + help);
+    QCOMPARE(shown_[0].icon, MessageIcon::Error);
+    QCOMPARE(shown_[0].title, QStringLiteral("Ranvelt"));
+    QVERIFY(shown_[1].text.startsWith(QStringLiteral("辞書データの入手先を開けませんでした。\r\n")));
+  }
+
+  void helpInTheWindowsLanguage() {
+    QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.html"));
+    InstallLanguage(Language::English);
+    QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.en.html"));
+    InstallLanguage(Language::Thai);
+    QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.th.html"));
+    InstallLanguage(Language::Japanese);
+  }
+
+  // The database the program is started with, as a drop would load it.
+  void databaseFromTheCommandLine() {
+    w_->OpenDatabase(smallDb_);
+    QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
+    QCOMPARE(w_->database().size(), 7);
+    QVERIFY(shown_.empty());
+    w_->OpenDatabase(Path("missing.dbf"));
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QCOMPARE(shown_[0].text, "データベースファイルが見つかりません: " + QDir::toNativeSeparators(Path("missing.dbf")));
+    QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
+  }
+
+  void windowCommandLine() {
+    using A = WindowCommandLine::Action;
+    const auto parse = [](const QStringList& args) { return ParseWindowArguments(QStringList{"ranvelt"} + args); };
+    WindowCommandLine line = parse({"words.dbf"});
+    QCOMPARE(line.action, A::Open);
+    QCOMPARE(line.database, QStringLiteral("words.dbf"));
+    QVERIFY(line.error.empty());
+    QCOMPARE(parse({"file:///tmp/a%20b.dbf"}).database, QStringLiteral("/tmp/a b.dbf"));
+    line = parse({"--lang", "th", "x.dbf"});
+    QCOMPARE(line.language, std::optional(Language::Thai));
+    QCOMPARE(line.database, QStringLiteral("x.dbf"));
+    QCOMPARE(parse({"--lang=en"}).language, std::optional(Language::English));
+    QCOMPARE(parse({"--help", "--bogus"}).action, A::Help);
+    QCOMPARE(parse({"--version"}).action, A::Version);
+    QCOMPARE(parse({"--", "-x.dbf"}).database, QStringLiteral("-x.dbf"));
+    QCOMPARE(parse({}).database, QString());
+    for (const QStringList& wrong : {QStringList{"--bogus"}, QStringList{"a.dbf", "b.dbf"}, QStringList{"--lang=xx"},
+                                     QStringList{"--lang"}})
+      QVERIFY2(!parse(wrong).error.empty(), qPrintable(wrong.join(' ')));
+    QCOMPARE(Q(parse({"--bogus"}).error), QStringLiteral("不明なオプションです: --bogus"));
+  }
+
+  // A folder typed into the output box that does not exist: the dialog
+  // starts in the nearest one that does, with the name.
+  void outputDialogStartsInTheNearestFolder() {
+    std::optional<FileDialogRequest> request;
+    w_->fileDialogHook = [&](const FileDialogRequest& r) -> std::optional<QString> {
+      request = r;
+      return std::nullopt;
+    };
+    SetOutput(QDir::toNativeSeparators(Path("missing/deeper/dict.txt")));
+    Click(w_->cmdCommonDialog[1]);
+    QVERIFY(request);
+    QCOMPARE(request->initialFolder, QDir::toNativeSeparators(dir_.path()));
+    QCOMPARE(request->initialFileName, QDir::toNativeSeparators(Path("dict.txt")));
+  }
+
+  // StarDict writes several files: the dialog asks about each that is
+  // there, not just the one it was given, and asks again after a No.
+  void outputDialogAsksAboutEveryFileOfTheOutput() {
+    SetInput(smallDb_);
+    w_->cmbFormat->setCurrentIndex(4);  // StarDict
+    ranvelt::testing::WriteBytes(T(Path("book.idx")), {'i'});
+    ranvelt::testing::WriteBytes(T(Path("book.dict.dz")), {'d'});
+    QStringList answers = {Path("book.ifo"), Path("fresh.ifo")};
+    int dialogs = 0;
+    w_->fileDialogHook = [&](const FileDialogRequest&) -> std::optional<QString> {
+      ++dialogs;
+      return QDir::toNativeSeparators(answers.takeFirst());
+    };
+    QStringList asked;
+    w_->questionHook = [&](const Text& text, const Text&) {
+      asked << Q(text);
+      return false;
+    };
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(asked, QStringList{"次のファイルは既に存在します。置き換えますか？\r\n" +
+                                QDir::toNativeSeparators(Path("book.idx")) + "\r\n" +
+                                QDir::toNativeSeparators(Path("book.dict.dz"))});
+    QCOMPARE(w_->txtFileName[1]->text(), QDir::toNativeSeparators(Path("fresh.ifo")));
+    QFile::remove(Path("book.idx"));
+    QFile::remove(Path("book.dict.dz"));
   }
 
   void abortWhileIndexing() {
