@@ -1772,6 +1772,13 @@ class WindowTest : public QObject {
     InstallLanguage(Language::Thai);
     QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.th.html"));
     InstallLanguage(Language::Japanese);
+    // Each has the sections the window and the caution point to.
+    for (const char* name : {"Help.html", "Help.en.html", "Help.th.html"}) {
+      QFile file(QDir(QFileInfo(frmMain::HelpFilePath()).path()).filePath(QString::fromLatin1(name)));
+      QVERIFY2(file.open(QIODevice::ReadOnly), name);
+      const QByteArray html = file.readAll();
+      QVERIFY2(html.contains("id=\"data\"") && html.contains("id=\"caution\"") && html.contains("href=\"#data\""), name);
+    }
   }
 
   // The database the program is started with, as a drop would load it.
