@@ -1774,7 +1774,7 @@ class WindowTest : public QObject {
     InstallLanguage(Language::Japanese);
     // Each has the sections the window and the caution point to.
     for (const char* name : {"Help.html", "Help.en.html", "Help.th.html"}) {
-      QFile file(QDir(QFileInfo(frmMain::HelpFilePath()).path()).filePath(QString::fromLatin1(name)));
+      QFile file(QDir(QStringLiteral(RANVELT_HELP_SOURCES)).filePath(QString::fromLatin1(name)));
       QVERIFY2(file.open(QIODevice::ReadOnly), name);
       const QByteArray html = file.readAll();
       QVERIFY2(html.contains("id=\"data\"") && html.contains("id=\"caution\"") && html.contains("href=\"#data\""), name);
