@@ -61,6 +61,17 @@ bool InstallLanguage(Language language) {
   return language == Language::English;
 }
 
+void UseDatesOfLanguage(Language language) {
+#ifndef Q_OS_WIN
+  if (!qEnvironmentVariableIsEmpty("LC_ALL")) return;
+  const QByteArray current = qEnvironmentVariableIsEmpty("LC_TIME") ? qgetenv("LANG") : qgetenv("LC_TIME");
+  if (current.startsWith(LanguageCode(language))) return;
+  qputenv("LC_TIME", QByteArray(LocaleOf(language).name().toLatin1()) + ".UTF-8");
+#else
+  (void)language;
+#endif
+}
+
 WindowCommandLine ParseWindowArguments(const QStringList& arguments) {
   WindowCommandLine line;
   QStringList operands;

@@ -26,6 +26,12 @@ namespace ranvelt {
 // where Qt has them (the window is translated all the same).
 bool InstallLanguage(Language language);
 
+// Qt's file dialog writes dates in the system's locale, not in the default
+// one: before the application is made, the dates' locale (LC_TIME) follows
+// the UI language, unless LC_ALL fixes every category. Where the system
+// keeps its locale elsewhere (Windows), nothing changes.
+void UseDatesOfLanguage(Language language);
+
 // The command line of the window, after Qt has taken its own options
 // (-platform, -style, ...).
 struct WindowCommandLine {

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  ranvelt::UseDatesOfLanguage(ranvelt::UiLanguage());
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Ranvelt"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.ranvelt.Ranvelt"));

@@ -273,6 +273,8 @@ class WindowTest : public QObject {
   // display there is.
   static void initMain() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does before it makes its application.
+    UseDatesOfLanguage(Language::Japanese);
   }
 
  private slots:
@@ -1175,6 +1177,10 @@ class WindowTest : public QObject {
     }
     QVERIFY(japaneseQtTexts_);
     QCOMPARE(cancelTexts, (QStringList{"キャンセル", "キャンセル"}));
+    // The dialog's dates in Japanese too.
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+      QCOMPARE(QLocale::system().dateFormat(QLocale::ShortFormat),
+               QLocale(QLocale::Japanese, QLocale::Japan).dateFormat(QLocale::ShortFormat));
   }
 
   // Qt's own save dialog takes a name in a folder that does not exist: the
@@ -1763,6 +1769,24 @@ class WindowTest : public QObject {
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
     QCOMPARE(shown_[0].title, QStringLiteral("Ranvelt"));
     QVERIFY(shown_[1].text.startsWith(QStringLiteral("辞書データの入手先を開けませんでした。\r\n")));
+  }
+
+  // Qt has no Thai texts of its own: the program carries those its boxes
+  // and dialogs show; the others come from Qt's translations.
+  void qtTextsInEveryLanguage() {
+    const auto qt = [](const char* context, const char* text) { return QCoreApplication::translate(context, text); };
+    InstallLanguage(Language::Thai);
+    QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("ยกเลิก"));
+    QCOMPARE(qt("QPlatformTheme", "&Yes"), QStringLiteral("&ใช่"));
+    QCOMPARE(qt("QFileSystemModel", "Date Modified"), QStringLiteral("วันที่แก้ไข"));
+    QCOMPARE(qt("QFileDialog", "Files of type:"), QStringLiteral("ชนิดไฟล์:"));
+    QCOMPARE(qt("ranvelt::frmMain", "変換開始"), QStringLiteral("เริ่มแปลง"));
+    InstallLanguage(Language::English);
+    QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(qt("ranvelt::frmMain", "変換開始"), QStringLiteral("Convert"));
+    InstallLanguage(Language::Japanese);
+    QCOMPARE(qt("ranvelt::frmMain", "変換開始"), QStringLiteral("変換開始"));
+    if (japaneseQtTexts_) QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
   }
 
   void helpInTheWindowsLanguage() {
