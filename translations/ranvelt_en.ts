@@ -410,7 +410,7 @@ Try ranvelt-convert --help for more.
     </message>
     <message>
         <source>作成するデータ: タイ-日辞書（既定）、日-タイ辞書</source>
-        <translation>The dictionary to make: Thai–Japanese (the default) or Japanese–Thai</translation>
+        <translation>The dictionary to make: Thai–Japanese (default) or Japanese–Thai</translation>
     </message>
     <message>
         <source>ファイル形式（既定は pdic）
@@ -424,8 +424,8 @@ stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）</so
 pdic: PDIC text dictionary, csv: comma-separated text,
 tsv: tab-separated text, sql: SQL table definition,
 stardict: StarDict dictionary, sqlite: SQLite database
-stardict writes NAME.ifo, NAME.idx, NAME.dict.dz (and NAME.syn for a
-Japanese–Thai dictionary); give NAME.ifo as the output file
+stardict writes NAME.ifo, NAME.idx, NAME.dict.dz (and NAME.syn
+for Japanese–Thai); give NAME.ifo as the output file
 stardict and sqlite are UTF-8 only (without a BOM)</translation>
     </message>
     <message>
@@ -434,14 +434,14 @@ tis-sjis: TIS（タイ語）/シフトJIS（日本語）、utf8: UTF-8、
 utf16: UTF-16、utf16be: UTF-16 big endian、
 thaifont: お手軽タイ語TrueTypeフォント用</source>
         <translation>Encoding (tis-sjis by default)
-tis-sjis: TIS-620 (Thai) / Shift_JIS (Japanese), utf8: UTF-8,
-utf16: UTF-16, utf16be: UTF-16 big endian,
+tis-sjis: TIS-620 (Thai) / Shift_JIS (Japanese),
+utf8: UTF-8, utf16: UTF-16, utf16be: UTF-16 big endian,
 thaifont: for the Handy Thai TrueType font</translation>
     </message>
     <message>
         <source>BOM（Byte Order Mark）を出力する（utf16、utf16be の既定）
 tis-sjis と thaifont には BOM はありません</source>
-        <translation>Write a BOM (byte order mark; the default for utf16 and utf16be)
+        <translation>Write a BOM (byte order mark; default for utf16, utf16be)
 tis-sjis and thaifont have no BOM</translation>
     </message>
     <message>
@@ -470,14 +470,14 @@ also in a Japanese–Thai dictionary in tis-sjis</translation>
         <source>品詞を日本語でなく英語の略語で表示する
 （日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ
 英語の略語です）</source>
-        <translation>Show the part of speech as English abbreviations, not in Japanese
-(a Japanese–Thai dictionary in tis-sjis has the abbreviations
+        <translation>Show the part of speech as English abbreviations
+(a Japanese–Thai dictionary in tis-sjis has them
 unless --pos-japanese is given)</translation>
     </message>
     <message>
         <source>StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）</source>
-        <translation>Name of the StarDict dictionary (by default the output file name
-without .ifo)</translation>
+        <translation>Name of the StarDict dictionary
+(by default the output file name without .ifo)</translation>
     </message>
     <message>
         <source>データベースのファイル情報を表示して終了する</source>
@@ -488,12 +488,13 @@ without .ifo)</translation>
 （既定は環境変数 LANGUAGE、LC_ALL、LC_MESSAGES、LANG の順に決まり、
 th ならタイ語、en なら英語、それ以外は日本語）</source>
         <translation>Language of the messages: Japanese, English or Thai
-(by default taken from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, in
-that order: th gives Thai, en English, anything else Japanese)</translation>
+(by default from LANGUAGE, LC_ALL, LC_MESSAGES, LANG in turn:
+th gives Thai, en English, anything else Japanese)</translation>
     </message>
     <message>
         <source>変換に成功したときは何も表示しない（エラーは表示する）</source>
-        <translation>Print nothing when the conversion succeeds (errors are still shown)</translation>
+        <translation>Print nothing when the conversion succeeds
+(errors are still shown)</translation>
     </message>
     <message>
         <source>この説明を表示して終了する</source>
@@ -514,7 +515,8 @@ Velmar氏作成のタイ語辞書データファイル（dBASE III 形式）を�
         <translation>Usage: ranvelt-convert [OPTION]... INPUT.dbf OUTPUT
        ranvelt-convert --info INPUT.dbf
 
-Converts Velmar&apos;s Thai dictionary data file (dBASE III) into dictionary text files.
+Converts Velmar&apos;s Thai dictionary data file (dBASE III) into dictionary
+text files.
 
 Options:
 </translation>
@@ -564,7 +566,7 @@ the conversion is complete. Ctrl+C, SIGTERM or SIGHUP during a conversion stops
 it: what was at the output stays as it was, and only the unfinished temporary
 file is deleted. A second one deletes the temporary file and exits at once.
 An output that is not a file (a device or a named pipe) is written directly,
-without a temporary file, so what was written before a stop cannot be taken back.
+without a temporary file, so what was written before a stop cannot be undone.
 
 Exit status:
   0    the conversion is complete (with --info: the file information was shown)
@@ -581,7 +583,8 @@ Examples:
     ranvelt-convert --info THAIDIC.dbf
   Write the Japanese–Thai dictionary as a StarDict dictionary (GoldenDict and
   KOReader read it):
-    ranvelt-convert -d japanese-thai -f stardict --title &quot;Japanese-Thai&quot; THAIDIC.dbf jt.ifo
+    ranvelt-convert -d japanese-thai -f stardict --title Japanese-Thai \
+      THAIDIC.dbf jt.ifo
   Write UTF-8 TSV to standard output and show only the lines with 猫 (cat):
     ranvelt-convert -qf tsv -e utf8 THAIDIC.dbf - | grep 猫
 </translation>

@@ -420,8 +420,9 @@ stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）</so
 pdic: พจนานุกรมข้อความ PDIC, csv: ข้อความคั่นด้วยจุลภาค,
 tsv: ข้อความคั่นด้วยแท็บ, sql: นิยามตาราง SQL,
 stardict: พจนานุกรม StarDict, sqlite: ฐานข้อมูล SQLite
-stardict จะเขียน NAME.ifo, NAME.idx, NAME.dict.dz (และ NAME.syn
-สำหรับพจนานุกรมญี่ปุ่น-ไทย) โปรดระบุ NAME.ifo เป็นไฟล์ผลลัพธ์
+stardict จะเขียน NAME.ifo, NAME.idx, NAME.dict.dz
+(และ NAME.syn สำหรับพจนานุกรมญี่ปุ่น-ไทย)
+โปรดระบุ NAME.ifo เป็นไฟล์ผลลัพธ์
 stardict และ sqlite ใช้ UTF-8 เท่านั้น (ไม่มี BOM)</translation>
     </message>
     <message>
@@ -484,8 +485,8 @@ tis-sjis และ thaifont ไม่มี BOM</translation>
 （既定は環境変数 LANGUAGE、LC_ALL、LC_MESSAGES、LANG の順に決まり、
 th ならタイ語、en なら英語、それ以外は日本語）</source>
         <translation>ภาษาของข้อความ: ญี่ปุ่น อังกฤษ หรือไทย
-(ค่าเริ่มต้นกำหนดจาก LANGUAGE, LC_ALL, LC_MESSAGES และ LANG ตามลำดับ:
-th เป็นภาษาไทย en เป็นภาษาอังกฤษ นอกนั้นเป็นภาษาญี่ปุ่น)</translation>
+(ค่าเริ่มต้นกำหนดจาก LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+ตามลำดับ: th เป็นภาษาไทย en เป็นภาษาอังกฤษ นอกนั้นเป็นภาษาญี่ปุ่น)</translation>
     </message>
     <message>
         <source>変換に成功したときは何も表示しない（エラーは表示する）</source>
@@ -576,7 +577,8 @@ stardict เขียนออกทางเอาต์พุตมาตร�
   แสดงข้อมูลไฟล์ของฐานข้อมูล:
     ranvelt-convert --info THAIDIC.dbf
   เขียนพจนานุกรมญี่ปุ่น-ไทยในรูปแบบพจนานุกรม StarDict (ใช้กับ GoldenDict และ KOReader ได้):
-    ranvelt-convert -d japanese-thai -f stardict --title &quot;ญี่ปุ่น-ไทย&quot; THAIDIC.dbf jt.ifo
+    ranvelt-convert -d japanese-thai -f stardict --title ญี่ปุ่น-ไทย \
+      THAIDIC.dbf jt.ifo
   เขียน TSV แบบ UTF-8 ออกทางเอาต์พุตมาตรฐาน และแสดงเฉพาะบรรทัดที่มีคำว่า 猫 (แมว):
     ranvelt-convert -qf tsv -e utf8 THAIDIC.dbf - | grep 猫
 </translation>

@@ -77,7 +77,7 @@ want=$'--no-bom      BOM を出力しない（utf8 の既定）\n--no-english  �
 got=$(described ranvelt-convert --lang th -f csv --ti)
 [ "$got" = "--title" ] || { echo "[--ti listed]: got '$got'"; failed=1; }
 got=$(described ranvelt-convert --lang en --pos-)
-want=$'--pos-japanese  Show the part of speech in Japanese (the default),\n--pos-english   Show the part of speech as English abbreviations, not in Japanese'
+want=$'--pos-japanese  Show the part of speech in Japanese (the default),\n--pos-english   Show the part of speech as English abbreviations'
 [ "$got" = "$want" ] || { echo "[--pos- listed in English]: got '$got'"; failed=1; }
 got=$(described ranvelt-convert --lang=th --p)
 grep -qx -- '--pos           รวมข้อมูลชนิดของคำ (ค่าเริ่มต้น)' <<<"$got" || { echo "[--p listed in Thai]: got '$got'"; failed=1; }
