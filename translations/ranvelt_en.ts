@@ -111,6 +111,22 @@
         <source>メモリが足りません</source>
         <translation>not enough memory</translation>
     </message>
+    <message>
+        <source>ICU の照合ライブラリ</source>
+        <translation>ICU&apos;s collation library</translation>
+    </message>
+    <message>
+        <source>%1（%2）を読み込めませんでした: %3</source>
+        <translation>Could not load %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>SQLite ライブラリ</source>
+        <translation>the SQLite library</translation>
+    </message>
+    <message>
+        <source>zlib ライブラリ</source>
+        <translation>the zlib library</translation>
+    </message>
 </context>
 <context>
     <name>Months</name>

@@ -111,6 +111,22 @@
         <source>メモリが足りません</source>
         <translation>หน่วยความจำไม่พอ</translation>
     </message>
+    <message>
+        <source>ICU の照合ライブラリ</source>
+        <translation>ไลบรารีการเรียงลำดับของ ICU</translation>
+    </message>
+    <message>
+        <source>%1（%2）を読み込めませんでした: %3</source>
+        <translation>ไม่สามารถโหลด%1 (%2) ได้: %3</translation>
+    </message>
+    <message>
+        <source>SQLite ライブラリ</source>
+        <translation>ไลบรารี SQLite</translation>
+    </message>
+    <message>
+        <source>zlib ライブラリ</source>
+        <translation>ไลบรารี zlib</translation>
+    </message>
 </context>
 <context>
     <name>Months</name>
