@@ -617,8 +617,9 @@ void frmMain::Form_Load() {
       {chkEnglish, &OptionState::SetEnglish},
       {chkJapPOS, &OptionState::SetJapanesePartOfSpeech},
   };
-  for (const auto& [box, set] : boxes) {
-    connect(box, &QCheckBox::toggled, this, [this, set](bool checked) {
+  for (const auto& [box, setter] : boxes) {
+    // A copy: Debian's clang takes no structured binding into a lambda.
+    connect(box, &QCheckBox::toggled, this, [this, set = setter](bool checked) {
       (options_.*set)(checked);
       ShowOptions();
     });
