@@ -38,6 +38,10 @@
 #include <random>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include "support/dbf_builder.h"
 #include "support/option_changes.h"
 #include "text/format_count.h"
@@ -1331,6 +1335,34 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), target);
   }
 
+  // A key held down repeats its press: one press is one click, on a button
+  // as on the help picture, however long the key is held.
+  void heldEnterClicksOnce() {
+    SetInput(smallDb_);
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    int dialogs = 0, opened = 0;
+    w_->fileDialogHook = [&](const FileDialogRequest&) -> std::optional<QString> {
+      ++dialogs;
+      return std::nullopt;
+    };
+    w_->openUrlHook = [&](const QUrl&) {
+      ++opened;
+      return true;
+    };
+    for (QWidget* target : {static_cast<QWidget*>(w_->cmdCommonDialog[0]), static_cast<QWidget*>(w_->imgHelp)}) {
+      target->setFocus(Qt::TabFocusReason);
+      for (const bool repeated : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(target, &press);
+      }
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(target, &release);
+    }
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(opened, 1);
+  }
+
   // During a run Enter is the Abort click, never a second run. The focus
   // left the disabled frames: the key goes to the window.
   void enterDuringRunAborts() {
@@ -1460,6 +1492,41 @@ class WindowTest : public QObject {
     QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     QCOMPARE(w_->database().size(), 7);
+  }
+
+  // Two files dropped at once are neither the database nor the output: the
+  // drag is refused and both boxes stay as they were.
+  void twoDroppedFilesAreRefused() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(smallDb_), QUrl::fromLocalFile(bigDb_)});
+    for (QWidget* onto : {static_cast<QWidget*>(w_.get()), static_cast<QWidget*>(w_->txtFileName[0]),
+                          static_cast<QWidget*>(w_->txtFileName[1])}) {
+      const QPoint at = onto->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(onto, &enter);
+      QVERIFY(!enter.isAccepted());
+      QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(onto, &dropped);
+    }
+    QVERIFY(w_->txtFileName[0]->text().isEmpty());
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    QCOMPARE(w_->database().size(), 0);
+  }
+
+  // Where the file system marks files hidden, a hidden database is no
+  // existing file: typed in, it is not loaded.
+  void hiddenInputFileIsNotTaken() {
+#ifdef Q_OS_WIN
+    const QString hidden = Path("hidden.dbf");
+    QVERIFY(QFile::copy(smallDb_, hidden));
+    QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(hidden).utf16()),
+                               FILE_ATTRIBUTE_HIDDEN));
+    SetInput(QDir::toNativeSeparators(hidden));
+    QCOMPARE(w_->database().size(), 0);
+    QVERIFY(!w_->cmdStart->isEnabled());
+#else
+    QSKIP("no file system here marks files hidden");
+#endif
   }
 
   // A file dropped on the output box is the output path, through the box's
@@ -1674,6 +1741,33 @@ class WindowTest : public QObject {
     QVERIFY(shown_.empty());
     ExpectIdle();
     QVERIFY(w_->isVisible());
+  }
+
+  // The same through a real run: a StarDict dictionary large enough for its
+  // merge and compression to report, Abort clicked at the first finishing
+  // caption; the files that were there keep their bytes, none is added.
+  void abortDuringTheFinishingWorkOfARun() {
+    const QString db = WriteDb("finishing.dbf", Words(20000));
+    SetInput(db);
+    w_->cmbFormat->setCurrentIndex(4);  // StarDict
+    const QString output = Path("dic.ifo");
+    const QStringList files = {"dic.ifo", "dic.idx", "dic.dict.dz"};
+    for (const QString& f : files) ranvelt::testing::WriteBytes(Path(f).toStdU16String(), {'o', 'l', 'd'});
+    SetOutput(output);
+    bool abortedWhileFinishing = false;
+    connect(w_.get(), &QWidget::windowTitleChanged, this, [&](const QString& title) {
+      if (abortedWhileFinishing || !title.startsWith(QStringLiteral("辞書データを仕上げ中 ・・・ "))) return;
+      abortedWhileFinishing = true;
+      QTimer::singleShot(0, w_.get(), [this] { Click(w_->cmdStart); });
+    });
+    Click(w_->cmdStart);
+    QVERIFY(abortedWhileFinishing);
+    QVERIFY(shown_.empty());
+    for (const QString& f : files) QCOMPARE(ReadAll(Path(f)), QByteArray("old"));
+    QStringList present = QDir(dir_.path()).entryList({"dic*", ".dic*"}, QDir::Files | QDir::Hidden);
+    present.sort();
+    QCOMPARE(present, (QStringList{"dic.dict.dz", "dic.idx", "dic.ifo"}));
+    ExpectIdle();
   }
 
   // A box that grew to its text is put back over the middle of the window.
