@@ -1764,9 +1764,9 @@ class WindowTest : public QObject {
     QVERIFY(abortedWhileFinishing);
     QVERIFY(shown_.empty());
     for (const QString& f : files) QCOMPARE(ReadAll(Path(f)), QByteArray("old"));
-    QStringList present = QDir(dir_.path()).entryList({"dic*", ".dic*"}, QDir::Files | QDir::Hidden);
+    QStringList present = QDir(dir_.path()).entryList({"dic.*", ".dic.*"}, QDir::Files | QDir::Hidden);
     present.sort();
-    QCOMPARE(present, (QStringList{"dic.dict.dz", "dic.idx", "dic.ifo"}));
+    QCOMPARE(present.join(" "), QStringLiteral("dic.dict.dz dic.idx dic.ifo"));
     ExpectIdle();
   }
 
