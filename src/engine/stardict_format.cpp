@@ -50,11 +50,12 @@ class StarDictEntries {
 
   std::int64_t Make(const RunItems& items, std::size_t first, std::size_t last, StarDictBuilder::Part& part) {
     std::int64_t entries = 0;
+    const bool japaneseThai = options_.direction == DicType::JapaneseToThai;
     // Most records have a headword or two.
-    part.Reserve(2 * (last - first));
+    part.Reserve((japaneseThai ? 2 : 1) * (last - first));
     for (std::size_t k = first; k < last; ++k) {
       const DictionaryRecord record = items.Record(k);
-      if (options_.direction == DicType::JapaneseToThai) {
+      if (japaneseThai) {
         entries += AddJapaneseThai(part, record);
       } else {
         AddThaiJapanese(part, record);
@@ -157,6 +158,7 @@ std::unique_ptr<Format> MakeStarDictFormat(const ConversionOptions& options) {
   using StarDictFormat = FormatOf<StarDictWriter, StarDictEntries>;
   StarDictFormat::Description description;
   description.walk = EntryWalk::Records;
+  description.keepsEntries = true;
   const bool synonyms = options.direction == DicType::JapaneseToThai;
   description.filePaths = [synonyms](const std::filesystem::path& target) {
     const StarDictPaths files = StarDictFilePaths(target);

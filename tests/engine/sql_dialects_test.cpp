@@ -276,9 +276,10 @@ TEST(SkipDeleted, EveryFormatLeavesOutExactlyTheDeletedRecords) {
         renumber(want.terms, true);
         EXPECT_EQ(ReadSqlite(got[0], dir), want);
       }
-      EXPECT_NE(text.find(direction == kT2J ? u"6 個のレコードを変換しました（削除済みの 3 個のレコードは除きました）。"
-                                            : u"（6 個のレコードを変換しました。削除済みの 3 個のレコードは除きました）。"),
-                Text::npos);
+      EXPECT_NE(text.find(direction == kT2J ? u"6 個のレコードを変換しました。\r\n削除済みの 3 個のレコードは除きました。"
+                                            : u"\r\n変換したレコードは 6 個です。\r\n削除済みの 3 個のレコードは除きました。"),
+                Text::npos)
+          << ToUtf8(text);
     }
   }
 }
@@ -293,7 +294,7 @@ TEST(SkipDeleted, EveryRecordDeletedGivesAnEmptyDictionary) {
   const std::string file = AsString(Convert(MakeDatabase({r}), o, 0, &ui));
   EXPECT_EQ(file.find("INSERT"), std::string::npos);
   EXPECT_EQ(file.substr(file.size() - 9), "COMMIT;\r\n");
-  EXPECT_EQ(ui.EndText(), u"変換したレコードはありません（削除済みの 1 個のレコードは除きました）。");
+  EXPECT_EQ(ui.EndText(), u"変換したレコードはありません。\r\n削除済みの 1 個のレコードは除きました。");
 }
 
 }  // namespace
