@@ -191,6 +191,10 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       // No output has been begun: whatever lies at the output path stays.
       if (built == JapaneseIndex::BuildResult::Cancelled) return Outcome::Cancelled;
       lastIndex_ = static_cast<std::int32_t>(index_.EntryCount()) - 1;
+      // A large index: each page's tails as the walk comes near it.
+      if (const RecordTails::Make tail = format->TailMaker();
+          !tails && tail && RecordTails::WorthMakingByPage(static_cast<std::size_t>(db.size())))
+        tails = std::make_unique<RecordTails>(pool_, db, index_, tail);
     }
 
     OutputContext context{inputName, db.header, {}, records, db.size() - records};

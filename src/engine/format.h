@@ -35,7 +35,7 @@ struct RunItems {
   const JapaneseIndex* index = nullptr;  // for EntryWalk::IndexEntries
   // For EntryWalk::IndexEntries, maybe: the part of each record's entry
   // that its headword does not change, made once per record.
-  const RecordTails* tails = nullptr;
+  RecordTails* tails = nullptr;
   std::size_t count = 0;
   // For EntryWalk::Records when deleted records are left out: the numbers
   // of the others, in file order.

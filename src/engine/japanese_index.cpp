@@ -104,6 +104,8 @@ std::span<const Text> HeadwordSplitter::Split(const DictionaryRecord& record) {
 }
 
 void IndexPage::Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey) {
+  if (slots_.empty() || recordIndex < firstRecord_) firstRecord_ = recordIndex;
+  if (slots_.empty() || recordIndex > lastRecord_) lastRecord_ = recordIndex;
   const auto offset = static_cast<std::uint32_t>(arena_.size());
   arena_.insert(arena_.end(), headword.begin(), headword.end());
   slots_.push_back({offset, static_cast<std::uint32_t>(headword.size()), recordIndex});
@@ -118,6 +120,8 @@ void IndexPage::Clear() {
   slots_.clear();
   keys_.clear();
   keyStart_.clear();
+  firstRecord_ = 0;
+  lastRecord_ = -1;
 }
 
 void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::uint8_t>& keys) {

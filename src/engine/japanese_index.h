@@ -3,6 +3,7 @@
 // Japanese collation once it is complete.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,6 +56,10 @@ class IndexPage {
   // uses; a page takes its entries all with keys or all without.
   void Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
   void Clear();
+  // The least and the greatest record of the entries; pages are filled in
+  // record order, so a page's records are those in between.
+  std::int32_t firstRecord() const { return firstRecord_; }
+  std::int32_t lastRecord() const { return lastRecord_; }
   void Reserve(std::size_t entries);
   // Orders the entries by the collator's sort keys; entries whose keys are
   // equal keep the order in which they were added. Keys given with the
@@ -73,6 +78,8 @@ class IndexPage {
   // where entry i's begins. Dropped once sorted.
   std::vector<std::uint8_t> keys_;
   std::vector<std::uint32_t> keyStart_;
+  std::int32_t firstRecord_ = 0;
+  std::int32_t lastRecord_ = -1;
 };
 
 // Appends the collator's sort key of text, with its final zero byte.
@@ -124,6 +131,19 @@ class JapaneseIndex {
         position = 0;
       }
       f(pages_[page][position++]);
+    }
+  }
+  // f(page, from, to) for the positions [from, to) of each page that
+  // entries first ... last - 1 of the walk fall in, in order.
+  template <class F>
+  void ForEachPageRun(std::size_t first, std::size_t last, F&& f) const {
+    std::size_t page = 0;
+    std::size_t position = first;
+    while (page < pages_.size() && position >= pages_[page].size()) position -= pages_[page++].size();
+    for (std::size_t left = last - first; left > 0; ++page, position = 0) {
+      const std::size_t n = std::min(left, pages_[page].size() - position);
+      f(page, position, position + n);
+      left -= n;
     }
   }
 

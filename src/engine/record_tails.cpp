@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/japanese_index.h"
 #include "platform/work_tuning.h"
 
 namespace ranvelt {
@@ -25,23 +26,52 @@ bool RecordTails::WorthMaking(std::size_t records, const WorkPool& pool) {
          PartsFor(records, pool) > 0;
 }
 
-RecordTails::RecordTails(WorkPool& pool, const DictionaryDatabase& db, Make make) : db_(db), make_(std::move(make)) {
+bool RecordTails::WorthMakingByPage(std::size_t records) { return records > tuning::kMostRecordsForTails; }
+
+RecordTails::RecordTails(WorkPool& pool, const DictionaryDatabase& db, Make make)
+    : pool_(pool), db_(db), make_(std::move(make)), byPage_(false), spans_(1) {
+  Span& all = spans_[0];
+  all.last = db.size() - 1;
   const auto records = static_cast<std::size_t>(db.size());
-  const std::size_t parts = std::max<std::size_t>(1, PartsFor(records, pool));
-  perPart_ = std::max<std::size_t>(1, (records + parts - 1) / parts);
-  parts_.resize((records + perPart_ - 1) / perPart_);
-  if (parts_.empty()) return;
-  making_ = WorkPool::Task(
-      pool, [this, &pool] { pool.ForEach(parts_.size(), [this](std::size_t p) { MakePart(p); }); },
-      static_cast<unsigned>(parts_.size()));
+  Begin(all, std::max<std::size_t>(1, PartsFor(records, pool)));
+  begun_ = 1;
 }
 
-RecordTails::~RecordTails() { stopping_ = true; }
+RecordTails::RecordTails(WorkPool& pool, const DictionaryDatabase& db, const JapaneseIndex& index, Make make)
+    : pool_(pool), db_(db), make_(std::move(make)), byPage_(true), spans_(index.pages().size()) {
+  for (std::size_t p = 0; p < spans_.size(); ++p) {
+    const IndexPage& page = index.pages()[p];
+    spans_[p].first = page.empty() ? 0 : page.firstRecord();
+    spans_[p].last = page.empty() ? -1 : page.lastRecord();
+    spans_[p].unused = page.size();
+  }
+  const std::lock_guard lock(beginning_);
+  for (; begun_ < std::min(spans_.size(), tuning::kTailPagesAhead); ++begun_) {
+    Span& span = spans_[begun_];
+    const auto records = static_cast<std::size_t>(span.last - span.first + 1);
+    Begin(span, std::clamp<std::size_t>(records / tuning::kRecordsPerPageTailPart, 1, pool.workers()));
+  }
+}
 
-void RecordTails::MakePart(std::size_t p) {
-  Part& part = parts_[p];
-  const std::size_t first = p * perPart_;
-  const std::size_t last = std::min(first + perPart_, static_cast<std::size_t>(db_.size()));
+RecordTails::~RecordTails() {
+  stopping_ = true;
+  // The parts being made end before the spans they write into go.
+  for (Span& span : spans_) span.making.clear();
+}
+
+void RecordTails::Begin(Span& span, std::size_t parts) {
+  const auto records = static_cast<std::size_t>(span.last - span.first + 1);
+  span.perPart = std::max<std::size_t>(1, (records + parts - 1) / parts);
+  span.parts.resize(records == 0 ? 0 : (records + span.perPart - 1) / span.perPart);
+  span.making.reserve(span.parts.size());
+  for (std::size_t p = 0; p < span.parts.size(); ++p)
+    span.making.emplace_back(pool_, [this, &span, p] { MakePart(span, p); });
+}
+
+void RecordTails::MakePart(Span& span, std::size_t p) {
+  Part& part = span.parts[p];
+  const std::size_t first = static_cast<std::size_t>(span.first) + p * span.perPart;
+  const std::size_t last = std::min(first + span.perPart, static_cast<std::size_t>(span.last) + 1);
   part.ends.reserve(last - first);
   part.bytes.reserve((last - first) * kRoomPerTail);
   const std::unique_ptr<Writer> writer = make_(part.bytes);
@@ -53,8 +83,41 @@ void RecordTails::MakePart(std::size_t p) {
   part.bytes.resize(part.ends.empty() ? 0 : part.ends.back());
 }
 
+void RecordTails::WaitFor(Span& span) {
+  if (span.ready.load(std::memory_order_acquire)) return;
+  // Those no worker has begun are made here, the others waited for.
+  for (WorkPool::Task& part : span.making) part.RunIfNotBegun();
+  for (WorkPool::Task& part : span.making) part.Wait();
+  span.ready.store(true, std::memory_order_release);
+}
+
 void RecordTails::Wait() {
-  if (making_) making_.Wait();
+  if (!byPage_) WaitFor(spans_[0]);
+}
+
+void RecordTails::Need(std::size_t page) {
+  if (!byPage_) return WaitFor(spans_[0]);
+  Span& span = spans_[page];
+  if (span.ready.load(std::memory_order_acquire)) return;
+  {
+    const std::lock_guard lock(beginning_);
+    for (; begun_ < std::min(spans_.size(), page + 1 + tuning::kTailPagesAhead); ++begun_) {
+      Span& next = spans_[begun_];
+      const auto records = static_cast<std::size_t>(next.last - next.first + 1);
+      Begin(next, std::clamp<std::size_t>(records / tuning::kRecordsPerPageTailPart, 1, pool_.workers()));
+    }
+  }
+  WaitFor(span);
+}
+
+void RecordTails::Used(std::size_t page, std::size_t count) {
+  if (!byPage_) return;
+  Span& span = spans_[page];
+  if (span.unused.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+  for (Part& part : span.parts) {
+    std::vector<std::uint8_t>().swap(part.bytes);
+    std::vector<std::uint32_t>().swap(part.ends);
+  }
 }
 
 }  // namespace ranvelt

@@ -28,16 +28,21 @@ class TextEntries {
     w.AttachFile(&file_);
     std::size_t k = first;
     if (items.index != nullptr && items.tails != nullptr) {
-      // The walk first, on its own: interleaved with the writing it cost
-      // twice as much.
-      walked_.clear();
-      items.index->ForEachEntry(first, last, [&](const IndexEntry& e) { walked_.push_back(e); });
-      for (const IndexEntry& e : walked_) {
-        layouts_.WriteRowStart(w, k);
-        layouts_.WriteJapaneseThaiHead(w, e.headword);
-        w.AppendBytes(items.tails->Tail(e.recordIndex));
-        layouts_.WriteRowEnd(w, k++, items.count);
-      }
+      // Each page's walk first, on its own: interleaved with the writing it
+      // cost twice as much.
+      items.index->ForEachPageRun(first, last, [&](std::size_t page, std::size_t from, std::size_t to) {
+        items.tails->Need(page);
+        const IndexPage& entries = items.index->pages()[page];
+        walked_.clear();
+        for (std::size_t p = from; p < to; ++p) walked_.push_back(entries[p]);
+        for (const IndexEntry& e : walked_) {
+          layouts_.WriteRowStart(w, k);
+          layouts_.WriteJapaneseThaiHead(w, e.headword);
+          w.AppendBytes(items.tails->Tail(page, e.recordIndex));
+          layouts_.WriteRowEnd(w, k++, items.count);
+        }
+        items.tails->Used(page, to - from);
+      });
     } else if (items.index != nullptr) {
       items.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
         layouts_.WriteRowStart(w, k);

@@ -58,6 +58,11 @@ inline constexpr std::size_t kFewestRecordsForTails = 4096;
 inline constexpr std::size_t kMostRecordsForTails = 65536;
 inline constexpr unsigned kMostTailParts = 4;
 inline constexpr std::size_t kRecordsPerTailPart = 1024;
+// Past that bound, each index page's records get their tails when the walk
+// comes near the page, in parts of this many records, begun this many pages
+// ahead, and let go after it: a few pages' worth at a time.
+inline constexpr std::size_t kRecordsPerPageTailPart = 4096;
+inline constexpr std::size_t kTailPagesAhead = 2;
 
 // ---- StarDict (output/stardict) -----------------------------------------
 

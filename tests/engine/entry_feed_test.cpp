@@ -70,15 +70,19 @@ std::vector<std::uint8_t> OneByOne(const ConversionOptions& o, const DictionaryD
   });
 }
 
+enum class Tails { None, All, ByPage };
+
 // The same file through the format and the feed.
 std::vector<std::uint8_t> Fed(const ConversionOptions& o, const DictionaryDatabase& db, const JapaneseIndex* index,
-                              WorkPool& pool, EntryFeed::Cut cut, bool withTails = false) {
+                              WorkPool& pool, EntryFeed::Cut cut, Tails withTails = Tails::None) {
   OutputWriter writer;
   const std::unique_ptr<Format> format = MakeTextFormat(o, writer);
   std::unique_ptr<RecordTails> tails;
-  if (withTails) {
+  if (withTails == Tails::All) {
     tails = std::make_unique<RecordTails>(pool, db, format->TailMaker());
     tails->Wait();
+  } else if (withTails == Tails::ByPage) {
+    tails = std::make_unique<RecordTails>(pool, db, *index, format->TailMaker());
   }
   MemoryFile file;
   format->Open({});
@@ -129,7 +133,8 @@ TEST(EntryFeed, EveryFormatEncodingAndOptionSetAsTheLayoutsWriteThem) {
                                               << " chunk " << feed.cut.perChunk << " helpers " << feed.cut.helpers);
             EXPECT_TRUE(Fed(o, db, walked, feed.pool, feed.cut) == expected);
             if (walked) {
-              EXPECT_TRUE(Fed(o, db, walked, feed.pool, feed.cut, true) == expected) << "with tails";
+              EXPECT_TRUE(Fed(o, db, walked, feed.pool, feed.cut, Tails::All) == expected) << "with tails";
+              EXPECT_TRUE(Fed(o, db, walked, feed.pool, feed.cut, Tails::ByPage) == expected) << "tails by page";
             }
           }
         }
@@ -155,6 +160,31 @@ TEST(EntryFeed, ChunksAcrossIndexPages) {
   o.format = F::Csv;
   o.encoding = E::Utf8;
   EXPECT_TRUE(Fed(o, db, &index, pool, {1000, 3}) == OneByOne(o, db, &index));
+}
+
+// The tails made page by page, a few pages ahead and let go behind, over
+// an index of several pages: chunks that straddle pages, records whose
+// headwords fall in two pages, one worker or several.
+TEST(EntryFeed, TailsByPageOverManyPages) {
+  const DictionaryDatabase db = GeneratedDatabase(90000, 21);
+  WorkPool one(1), four(4);
+  JapaneseIndex index(four);
+  Build(index, db);
+  ASSERT_GE(index.pages().size(), 4u);
+  const struct {
+    F format;
+    E encoding;
+  } cases[] = {{F::Csv, E::Utf8}, {F::Sql, E::TisShiftJis}, {F::PdicText, E::Utf16}, {F::Tsv, E::ThaiFont}};
+  for (const auto& c : cases) {
+    ConversionOptions o;
+    o.direction = DicType::JapaneseToThai;
+    o.format = c.format;
+    o.encoding = c.encoding;
+    const auto expected = OneByOne(o, db, &index);
+    SCOPED_TRACE(::testing::Message() << int(c.format) << " " << int(c.encoding));
+    EXPECT_TRUE(Fed(o, db, &index, one, {1000, 0}, Tails::ByPage) == expected);
+    EXPECT_TRUE(Fed(o, db, &index, four, {777, 3}, Tails::ByPage) == expected);
+  }
 }
 
 // A small run is cut into several chunks a worker, so that the workers end
