@@ -384,6 +384,32 @@ void EntryLayouts::WriteRowEnd(OutputWriter& w, std::size_t k, std::size_t count
   WriteAsciiText(w, last ? u";\r\n" : u",\r\n");
 }
 
+void EntryLayouts::WritePartOfSpeechPiece(OutputWriter& w, const DictionaryRecord& record, DicType direction) {
+  if (!options_.includePartOfSpeech) return;
+  const bool names = direction == DicType::ThaiToJapanese ? japaneseNamesThaiJapanese_ : japaneseNamesJapaneseThai_;
+  const PartOfSpeech& pos = texts_.CleanPartOfSpeech(record, names);
+  switch (options_.format) {
+    case OutputFormat::PdicText:
+      WritePdicPartOfSpeech(w, pos, names);
+      break;
+    case OutputFormat::Csv:
+    case OutputFormat::Tsv:
+      WriteAsciiText(w, TextView(&separator_, 1));
+      WritePartOfSpeech(w, pos, names);
+      break;
+    case OutputFormat::Sql:
+      if (standardSql_) {
+        WriteStandardValue(w, u",", names ? pos.japanese : pos.english);
+      } else {
+        WriteSqlValue(w, kCommaQuote, names ? pos.japanese : pos.english, names);
+      }
+      break;
+    case OutputFormat::StarDict:
+    case OutputFormat::Sqlite:
+      break;  // sinks of their own
+  }
+}
+
 void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecord& record) {
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;

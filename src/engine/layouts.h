@@ -122,6 +122,11 @@ class EntryLayouts {
   // Japanese-to-Thai entry alike). Nothing for the other layouts.
   void WriteRowStart(OutputWriter& w, std::size_t k);
   void WriteRowEnd(OutputWriter& w, std::size_t k, std::size_t count);
+  // The record's part of speech as the entries of the direction write it,
+  // with what goes before it (a separator, an opening quote), in the layouts
+  // that have one there; nothing where the option leaves it out. The same
+  // for every record of the same field, so it may be made once a field.
+  void WritePartOfSpeechPiece(OutputWriter& w, const DictionaryRecord& record, DicType direction);
 
  private:
   using PartOfSpeech = RecordTexts::PartOfSpeech;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/bytes_file.h"
+#include "engine/fast_entries.h"
 #include "engine/formats.h"
 #include "engine/japanese_index.h"
 #include "engine/layouts.h"
@@ -11,11 +12,19 @@
 namespace ranvelt {
 namespace {
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // Writes through an output buffer of its own into the batch's bytes; where
 // its flushes fall changes no byte.
 class TextEntries {
  public:
-  explicit TextEntries(const ConversionOptions& options) : layouts_(options) {
+  explicit TextEntries(const ConversionOptions& options) : layouts_(options), fast_(options) {
     writer_.encoding = options.encoding;
     writer_.format = options.format;
   }
@@ -34,11 +43,20 @@ class TextEntries {
         items.tails->Need(page);
         const IndexPage& entries = items.index->pages()[page];
         walked_.clear();
-        for (std::size_t p = from; p < to; ++p) walked_.push_back(entries[p]);
-        for (const IndexEntry& e : walked_) {
+        for (std::size_t p = from; p < to; ++p) {
+          const IndexEntry e = entries[p];
+          const std::span<const std::uint8_t> tail = items.tails->Tail(page, e.recordIndex);
+          // Both lie anywhere in the page's bytes: asked for ahead of the
+          // writing, they are in the cache by the time it comes to them.
+          Prefetch(tail.data());
+          Prefetch(tail.data() + tail.size() - 1);
+          Prefetch(e.headword.data());
+          walked_.push_back({e.headword, tail});
+        }
+        for (const Walked& e : walked_) {
           layouts_.WriteRowStart(w, k);
           layouts_.WriteJapaneseThaiHead(w, e.headword);
-          w.AppendBytes(items.tails->Tail(page, e.recordIndex));
+          w.AppendBytes(e.tail);
           layouts_.WriteRowEnd(w, k++, items.count);
         }
         items.tails->Used(page, to - from);
@@ -51,8 +69,10 @@ class TextEntries {
       });
     } else {
       for (; k < last; ++k) {
+        const DictionaryRecord record = items.Record(k);
+        if (fast_.enabled() && fast_.WriteThaiJapaneseEntry(w, record)) continue;
         layouts_.WriteRowStart(w, k);
-        layouts_.WriteThaiJapaneseEntry(w, items.Record(k));
+        layouts_.WriteThaiJapaneseEntry(w, record);
         layouts_.WriteRowEnd(w, k, items.count);
       }
     }
@@ -65,28 +85,35 @@ class TextEntries {
 
  private:
   EntryLayouts layouts_;
+  FastEntries fast_;
   OutputWriter writer_;
   BytesFile file_;
-  std::vector<IndexEntry> walked_;
+  struct Walked {
+    TextView headword;
+    std::span<const std::uint8_t> tail;
+  };
+  std::vector<Walked> walked_;
 };
 
 // What each record's Japanese-to-Thai entries share after the headword.
 class TailWriter final : public RecordTails::Writer {
  public:
-  TailWriter(const ConversionOptions& options, std::vector<std::uint8_t>& bytes) : layouts_(options) {
+  TailWriter(const ConversionOptions& options, std::vector<std::uint8_t>& bytes) : layouts_(options), fast_(options) {
     writer_.encoding = options.encoding;
     writer_.format = options.format;
     file_.bytes = &bytes;
     writer_.AttachFile(&file_);
   }
   std::size_t Append(const DictionaryRecord& record) override {
-    layouts_.WriteJapaneseThaiTail(writer_, record);
+    if (!fast_.enabled() || !fast_.WriteJapaneseThaiTail(writer_, record))
+      layouts_.WriteJapaneseThaiTail(writer_, record);
     return static_cast<std::size_t>(writer_.nextPosition() - 1 + writer_.fillCount());
   }
   void Flush() override { writer_.FlushBuffer(); }
 
  private:
   EntryLayouts layouts_;
+  FastEntries fast_;
   OutputWriter writer_;
   BytesFile file_;
 };

@@ -1,0 +1,410 @@
+#include "engine/fast_entries.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "output/encoders.h"
+#include "text/cp932.h"
+#include "text/normalize.h"
+
+namespace ranvelt {
+namespace {
+
+using E = OutputEncoding;
+
+// The table of parts of speech grows by doubling, from a few slots (a
+// dictionary has a few dozen distinct fields) up to the most held.
+constexpr std::size_t kFirstPieceSlots = 64;
+constexpr std::size_t kMostPiecesHeld = 4096;
+
+// The field without the NUL and blank bytes that fill it at both ends, as
+// the text chain trims it. Neither byte is the second of a two-byte code.
+std::span<const std::uint8_t> Trimmed(std::span<const std::uint8_t> bytes) {
+  std::size_t first = 0;
+  std::size_t last = bytes.size();
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + last - 8, 8);
+    if ((word | kBlanks) != kBlanks) break;
+    last -= 8;
+  }
+  while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
+  while (first < last && (bytes[first] | 0x20) == 0x20) ++first;
+  return bytes.subspan(first, last - first);
+}
+
+// One UTF-16 unit (no surrogates come from code page 932) in the encoding,
+// as WriteUnicodeText puts it.
+template <E Encoding>
+inline std::uint8_t* PutUnit(std::uint8_t* p, char16_t c) {
+  if constexpr (Encoding == E::Utf8) {
+    if (c <= 0x7F) {
+      *p++ = static_cast<std::uint8_t>(c);
+    } else if (c <= 0x7FF) {
+      *p++ = static_cast<std::uint8_t>(0xC0 + (c >> 6));
+      *p++ = static_cast<std::uint8_t>(0x80 + (c & 0x3F));
+    } else {
+      *p++ = static_cast<std::uint8_t>(0xE0 + (c >> 12));
+      *p++ = static_cast<std::uint8_t>(0x80 + ((c >> 6) & 0x3F));
+      *p++ = static_cast<std::uint8_t>(0x80 + (c & 0x3F));
+    }
+  } else if constexpr (Encoding == E::Utf16) {
+    *p++ = static_cast<std::uint8_t>(c & 0xFF);
+    *p++ = static_cast<std::uint8_t>(c >> 8);
+  } else if constexpr (Encoding == E::Utf16BigEndian) {
+    *p++ = static_cast<std::uint8_t>(c >> 8);
+    *p++ = static_cast<std::uint8_t>(c & 0xFF);
+  } else {
+    const std::uint16_t code = Cp932CodeOf(c);
+    if (IsTwoByteCode(code)) *p++ = static_cast<std::uint8_t>(code >> 8);
+    *p++ = static_cast<std::uint8_t>(code & 0xFF);
+  }
+  return p;
+}
+
+// An ASCII byte in the encoding, as WriteAsciiText puts it.
+template <E Encoding>
+inline std::uint8_t* PutAscii(std::uint8_t* p, std::uint8_t b) {
+  if constexpr (Encoding == E::Utf16) {
+    *p++ = b;
+    *p++ = 0x00;
+  } else if constexpr (Encoding == E::Utf16BigEndian) {
+    *p++ = 0x00;
+    *p++ = b;
+  } else {
+    *p++ = b;
+  }
+  return p;
+}
+
+template <E Encoding>
+inline std::uint8_t* PutAscii(std::uint8_t* p, const std::uint8_t* bytes, std::size_t n) {
+  if constexpr (Encoding == E::Utf8 || Encoding == E::TisShiftJis) {
+    std::memcpy(p, bytes, n);
+    return p + n;
+  } else {
+    for (std::size_t k = 0; k < n; ++k) p = PutAscii<Encoding>(p, bytes[k]);
+    return p;
+  }
+}
+
+inline std::uint8_t* Put(std::uint8_t* p, const std::vector<std::uint8_t>& bytes) {
+  std::memcpy(p, bytes.data(), bytes.size());
+  return p + bytes.size();
+}
+
+// The code page 932 bytes of what each two-byte code and single byte
+// decodes to, for Shift-JIS output with no UTF-16 in between: 0 where the
+// character would need the text chain (a fill character, one that trimming
+// or the layouts treat apart).
+struct Cp932Recoding {
+  std::uint16_t pair[Cp932Tables::kLeadByteCount * 256];
+  std::uint16_t single[256];
+
+  static bool Plain(char16_t c) { return c >= 0x80 && c != u'\u3000'; }
+  Cp932Recoding() {
+    const Cp932Tables& t = Cp932Tables::Get();
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsCp932LeadByte(static_cast<std::uint8_t>(lead))) continue;
+      for (int trail = 0; trail < 256; ++trail) {
+        const auto l = static_cast<std::uint8_t>(lead), r = static_cast<std::uint8_t>(trail);
+        const char16_t c = t.Pair(l, r);
+        pair[Cp932Tables::LeadSlot(l) * 256 + trail] = IsCp932TrailByte(r) && Plain(c) ? Cp932CodeOf(c) : 0;
+      }
+    }
+    for (int b = 0; b < 256; ++b) {
+      const char16_t c = t.Single(static_cast<std::uint8_t>(b));
+      single[b] = b >= 0x80 && !IsCp932LeadByte(static_cast<std::uint8_t>(b)) && Plain(c) ? Cp932CodeOf(c) : 0;
+    }
+  }
+  static const Cp932Recoding& Get() {
+    static const Cp932Recoding tables;
+    return tables;
+  }
+};
+
+// SpaceAfterCommas over bytes: a blank after every comma but a final one,
+// the unit after a comma not looked at.
+std::size_t SpacedAfterCommas(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < n;) {
+    const std::uint8_t c = in[r];
+    out[w++] = c;
+    if (c == ',' && r + 1 < n) {
+      const std::uint8_t next = in[r + 1];
+      if (next != ' ') {
+        out[w++] = ' ';
+        out[w++] = next;
+        r += 2;
+      } else {
+        out[w++] = next;
+        if (r + 2 < n) out[w++] = in[r + 2];
+        r += 3;
+      }
+    } else {
+      ++r;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+FastEntries::FastEntries(const ConversionOptions& options) : options_(options), plain_(options) {
+  const bool encoding = options.encoding == E::Utf8 || options.encoding == E::TisShiftJis ||
+                        options.encoding == E::Utf16 || options.encoding == E::Utf16BigEndian;
+  enabled_ = encoding && IsKnownFormat(options.format) && !WritesStandardSql(options);
+  if (!enabled_) return;
+  scratch_.encoding = options.encoding;
+  scratch_.format = options.format;
+  crLf_ = Encoded(u"\r\n", false);
+  separator_ = Encoded(options.format == OutputFormat::Tsv ? u"\t" : u",", false);
+  sqlHead_ = Encoded(u"INSERT INTO `thaidic` VALUES (\"", false);
+  quote_ = Encoded(u"\"", false);
+  commaQuote_ = Encoded(u",\"", false);
+  sqlEnd_ = Encoded(u");\r\n", false);
+  englishLabel_ = Encoded(u" 〈英語〉", true);
+  englishMarker_ = Encoded(u" (Eng.) ", false);
+  Cp932Recoding::Get();
+}
+
+std::vector<std::uint8_t> FastEntries::Encoded(TextView text, bool unicode) {
+  scratch_.ResetWriter();
+  (unicode ? WriteUnicodeText : WriteAsciiText)(scratch_, text);
+  return {scratch_.buffer().data(), scratch_.buffer().data() + scratch_.fillCount()};
+}
+
+bool FastEntries::Write(OutputWriter& w, const DictionaryRecord& record, DicType direction) {
+  w.EnsureRoom(kMostEntryBytes);
+  std::uint8_t* const start = w.AppendCursor();
+  std::uint8_t* end = nullptr;
+  switch (options_.encoding) {
+    case E::Utf8: end = Entry<E::Utf8>(start, record, direction); break;
+    case E::TisShiftJis: end = Entry<E::TisShiftJis>(start, record, direction); break;
+    case E::Utf16: end = Entry<E::Utf16>(start, record, direction); break;
+    case E::Utf16BigEndian: end = Entry<E::Utf16BigEndian>(start, record, direction); break;
+    case E::ThaiFont: break;
+  }
+  if (end == nullptr) return false;
+  w.CommitAppend(end);
+  return true;
+}
+
+template <E Encoding>
+std::uint8_t* FastEntries::Entry(std::uint8_t* p, const DictionaryRecord& record, DicType direction) {
+  std::size_t posLength = 0;
+  const std::uint8_t* pos = PartOfSpeech(record, direction, posLength);
+  if (pos == nullptr) return nullptr;
+  const bool thaiJapanese = direction == DicType::ThaiToJapanese;
+  const auto putPos = [&](std::uint8_t* at) {
+    std::memcpy(at, pos, posLength);
+    return at + posLength;
+  };
+  switch (options_.format) {
+    case OutputFormat::PdicText:
+      if (thaiJapanese) {
+        if (!(p = Thai<Encoding>(p, record))) return nullptr;
+        p = putPos(Put(p, crLf_));
+        if (!(p = Japanese<Encoding>(p, record))) return nullptr;
+      } else {
+        p = putPos(Put(p, crLf_));
+        if (!(p = Thai<Encoding>(p, record))) return nullptr;
+      }
+      if (!(p = English<Encoding>(p, record, direction))) return nullptr;
+      return Put(p, crLf_);
+    case OutputFormat::Csv:
+    case OutputFormat::Tsv:
+      if (!thaiJapanese) p = Put(p, separator_);
+      if (!(p = Thai<Encoding>(p, record))) return nullptr;
+      if (thaiJapanese) {
+        p = Put(p, separator_);
+        if (!(p = Japanese<Encoding>(p, record))) return nullptr;
+      }
+      if (!(p = English<Encoding>(p, record, direction))) return nullptr;
+      return Put(putPos(p), crLf_);
+    case OutputFormat::Sql:
+      p = Put(p, thaiJapanese ? sqlHead_ : commaQuote_);
+      if (!(p = Thai<Encoding>(p, record))) return nullptr;
+      p = Put(p, quote_);
+      if (thaiJapanese) {
+        p = Put(p, commaQuote_);
+        if (!(p = Japanese<Encoding>(p, record))) return nullptr;
+        p = Put(p, quote_);
+      }
+      if (!(p = English<Encoding>(p, record, direction))) return nullptr;
+      return Put(putPos(p), sqlEnd_);
+    default:
+      return nullptr;
+  }
+}
+
+template <E Encoding>
+std::uint8_t* FastEntries::Thai(std::uint8_t* p, const DictionaryRecord& record) const {
+  const std::span<const std::uint8_t> thai = Trimmed(record.Thai());
+  const bool csv = options_.format == OutputFormat::Csv;
+  const bool sql = options_.format == OutputFormat::Sql;
+  for (const std::uint8_t b : thai) {
+    // Controls are dropped or made blanks, and these escaped or enclosed.
+    if (b < 0x20 || (csv && (b == ',' || b == '"')) || (sql && IsSqlSpecial(b))) return nullptr;
+  }
+  if constexpr (Encoding == E::TisShiftJis) {
+    std::memcpy(p, thai.data(), thai.size());
+    p += thai.size();
+    *p++ = 0xA0;
+  } else {
+    for (const std::uint8_t b : thai) {
+      if (b < 0xA0) {
+        p = PutUnit<Encoding>(p, b);
+      } else {
+        p = PutUnit<Encoding>(p, static_cast<char16_t>(b + 0x0D60));
+      }
+    }
+  }
+  return p;
+}
+
+template <E Encoding>
+std::uint8_t* FastEntries::Japanese(std::uint8_t* p, const DictionaryRecord& record) const {
+  const std::span<const std::uint8_t> bytes = Trimmed(record.JapaneseBytes());
+  const bool quoted = options_.format == OutputFormat::Csv || options_.format == OutputFormat::Sql;
+  const bool sql = options_.format == OutputFormat::Sql;
+  const Cp932Tables& t = Cp932Tables::Get();
+  const Cp932Recoding& recoding = Cp932Recoding::Get();
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const std::uint8_t b = bytes[i];
+    if (b < 0x80) {
+      // Controls and line breaks, and what Csv encloses or Sql escapes.
+      if (b < 0x20 || (quoted && b == '"') || (sql && (b == '\\' || b == '\''))) return nullptr;
+      p = b == ',' ? PutUnit<Encoding>(p, u'\uFF0C') : PutAscii<Encoding>(p, b);
+      ++i;
+      continue;
+    }
+    std::uint16_t code;
+    char16_t c;
+    if (IsCp932LeadByte(b)) {
+      if (i + 1 == n) return nullptr;
+      const std::uint8_t trail = bytes[i + 1];
+      code = recoding.pair[Cp932Tables::LeadSlot(b) * 256 + trail];
+      if (code == 0) return nullptr;  // a lone lead byte, or a fill character
+      c = t.Pair(b, trail);
+      i += 2;
+    } else {
+      code = recoding.single[b];
+      if (code == 0) return nullptr;
+      c = t.Single(b);
+      ++i;
+    }
+    if constexpr (Encoding == E::TisShiftJis) {
+      if (IsTwoByteCode(code)) *p++ = static_cast<std::uint8_t>(code >> 8);
+      *p++ = static_cast<std::uint8_t>(code & 0xFF);
+    } else {
+      p = PutUnit<Encoding>(p, c);
+    }
+  }
+  return p;
+}
+
+template <E Encoding>
+std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& record, DicType direction) const {
+  if (!options_.includeEnglish) return p;
+  const std::span<const std::uint8_t> english = Trimmed(record.EnglishBytes());
+  bool commaOrQuote = false;
+  for (const std::uint8_t b : english) {
+    // Controls and line breaks, full-width forms and other code page 932
+    // characters take the text chain.
+    if (b < 0x20 || b > 0x7E) return nullptr;
+    commaOrQuote |= b == ',' || b == '"';
+  }
+  const std::size_t n = english.size();
+  std::uint8_t spaced[4 * kEnglishSize];
+  switch (options_.format) {
+    case OutputFormat::PdicText: {
+      if (n == 0) return p;
+      p = Put(p, direction == DicType::ThaiToJapanese ? englishLabel_ : englishMarker_);
+      return PutAscii<Encoding>(p, spaced, SpacedAfterCommas(english.data(), n, spaced));
+    }
+    case OutputFormat::Csv: {
+      p = Put(p, separator_);
+      if (!commaOrQuote) return PutAscii<Encoding>(p, english.data(), n);
+      // Enclosed, its quotes doubled, then the blanks after its commas.
+      std::uint8_t quoted[2 * kEnglishSize + 2];
+      std::size_t q = 0;
+      quoted[q++] = '"';
+      for (const std::uint8_t b : english) {
+        if (b == '"') quoted[q++] = '"';
+        quoted[q++] = b;
+      }
+      quoted[q++] = '"';
+      return PutAscii<Encoding>(p, spaced, SpacedAfterCommas(quoted, q, spaced));
+    }
+    case OutputFormat::Tsv:
+      p = Put(p, separator_);
+      return PutAscii<Encoding>(p, spaced, SpacedAfterCommas(english.data(), n, spaced));
+    case OutputFormat::Sql: {
+      p = Put(p, commaQuote_);
+      const std::size_t m = SpacedAfterCommas(english.data(), n, spaced);
+      for (std::size_t k = 0; k < m; ++k) {
+        if (IsSqlSpecial(spaced[k])) p = PutAscii<Encoding>(p, '\\');
+        p = PutAscii<Encoding>(p, spaced[k]);
+      }
+      return Put(p, quote_);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+const std::uint8_t* FastEntries::PartOfSpeech(const DictionaryRecord& record, DicType direction,
+                                              std::size_t& length) {
+  static constexpr std::uint8_t kNothing = 0;
+  length = 0;
+  if (!options_.includePartOfSpeech) return &kNothing;
+  const auto raw = record.HinshiBytes();
+  std::array<std::uint64_t, 3> words;
+  static_assert(sizeof words == kHinshiSize);
+  std::memcpy(words.data(), raw.data(), kHinshiSize);
+  std::uint64_t h = words[0] * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29) ^ words[1]) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 32) ^ words[2]) * 0x94D049BB133111EBull;
+  const auto hash = static_cast<std::size_t>(h ^ (h >> 31));
+  const int d = direction == DicType::ThaiToJapanese ? 0 : 1;
+  std::vector<PieceSlot>& slots = pieces_[d];
+  const auto find = [&](const std::uint8_t* key, std::size_t keyHash) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = keyHash & mask;
+    while (slots[at].used && std::memcmp(slots[at].key.data(), key, kHinshiSize) != 0) at = (at + 1) & mask;
+    return at;
+  };
+  if (!slots.empty()) {
+    const PieceSlot& found = slots[find(raw.data(), hash)];
+    if (found.used) {
+      length = found.piece.length;
+      return pieceBytes_[d].data() + found.piece.offset;
+    }
+  }
+  scratch_.ResetWriter();
+  plain_.WritePartOfSpeechPiece(scratch_, record, direction);
+  length = static_cast<std::size_t>(scratch_.fillCount());
+  if (length > kMostPieceBytes) return nullptr;
+  if (piecesHeld_[d] == kMostPiecesHeld) return scratch_.buffer().data();
+  if (2 * (piecesHeld_[d] + 1) > slots.size()) {
+    std::vector<PieceSlot> old(std::max(kFirstPieceSlots, 2 * slots.size()));
+    old.swap(slots);
+    for (const PieceSlot& slot : old) {
+      if (!slot.used) continue;
+      slots[find(slot.key.data(), slot.hash)] = slot;
+    }
+  }
+  ++piecesHeld_[d];
+  PieceSlot& slot = slots[find(raw.data(), hash)];
+  slot.used = true;
+  slot.hash = hash;
+  std::copy(raw.begin(), raw.end(), slot.key.begin());
+  slot.piece = {static_cast<std::uint32_t>(pieceBytes_[d].size()), static_cast<std::uint32_t>(length)};
+  pieceBytes_[d].insert(pieceBytes_[d].end(), scratch_.buffer().data(), scratch_.buffer().data() + length);
+  return pieceBytes_[d].data() + slot.piece.offset;
+}
+
+}  // namespace ranvelt

@@ -1,0 +1,83 @@
+// The text layouts' entries written straight from a record's bytes through
+// byte tables, with no text in between, for the records whose fields have
+// the common shape: no control bytes, nothing to escape or enclose,
+// Japanese with no lone lead byte nor fill left after trimming. Any other
+// record, and the options with no such form (ThaiFont, the standard SQL
+// dialects), go to EntryLayouts, whose bytes these are held to in the
+// tests. The part of speech is EntryLayouts' own, made once a field.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "database/dbf.h"
+#include "engine/conversion_options.h"
+#include "engine/layouts.h"
+#include "output/output_writer.h"
+
+namespace ranvelt {
+
+class FastEntries {
+ public:
+  explicit FastEntries(const ConversionOptions& options);
+
+  // Whether the options have this form at all.
+  bool enabled() const { return enabled_; }
+  // The record's Thai-to-Japanese entry, or the part of its Japanese-to-Thai
+  // entries after the headword, as EntryLayouts writes it; false, with
+  // nothing written, where the record needs EntryLayouts.
+  bool WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecord& record) {
+    return Write(w, record, DicType::ThaiToJapanese);
+  }
+  bool WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord& record) {
+    return Write(w, record, DicType::JapaneseToThai);
+  }
+
+  // Bytes an entry may take at most, with a part of speech of up to
+  // kMostPieceBytes.
+  static constexpr std::int64_t kMostEntryBytes = 2048;
+  static constexpr std::size_t kMostPieceBytes = 1024;
+
+ private:
+  struct Piece {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  // The parts of speech seen, keyed by their raw field, and their pieces.
+  struct PieceSlot {
+    std::array<std::uint8_t, kHinshiSize> key{};
+    std::size_t hash = 0;
+    Piece piece;
+    bool used = false;
+  };
+
+  bool Write(OutputWriter& w, const DictionaryRecord& record, DicType direction);
+  template <OutputEncoding E>
+  std::uint8_t* Entry(std::uint8_t* p, const DictionaryRecord& record, DicType direction);
+  template <OutputEncoding E>
+  std::uint8_t* Thai(std::uint8_t* p, const DictionaryRecord& record) const;
+  template <OutputEncoding E>
+  std::uint8_t* Japanese(std::uint8_t* p, const DictionaryRecord& record) const;
+  template <OutputEncoding E>
+  std::uint8_t* English(std::uint8_t* p, const DictionaryRecord& record, DicType direction) const;
+  // The piece of the record's part of speech; nullptr where it is too long.
+  const std::uint8_t* PartOfSpeech(const DictionaryRecord& record, DicType direction, std::size_t& length);
+  // Text as the writers put it in the encoding, for the fixed pieces.
+  std::vector<std::uint8_t> Encoded(TextView text, bool unicode);
+
+  ConversionOptions options_;
+  bool enabled_ = false;
+  EntryLayouts plain_;
+  OutputWriter scratch_;
+
+  std::vector<std::uint8_t> crLf_, separator_, sqlHead_, quote_, commaQuote_, sqlEnd_, englishLabel_,
+      englishMarker_;
+  // Per direction: the hash table of parts of speech, and their bytes.
+  std::vector<PieceSlot> pieces_[2];
+  std::vector<std::uint8_t> pieceBytes_[2];
+  std::size_t piecesHeld_[2] = {0, 0};
+};
+
+}  // namespace ranvelt
