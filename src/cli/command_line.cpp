@@ -73,6 +73,7 @@ constexpr Named<OutputFormat> kFormats[] = {
     {"sql", OutputFormat::Sql},
     {"stardict", OutputFormat::StarDict},
     {"sqlite", OutputFormat::Sqlite},
+    {"yomitan", OutputFormat::Yomitan},
 };
 constexpr Named<OutputEncoding> kEncodings[] = {
     {"tis-sjis", OutputEncoding::TisShiftJis}, {"utf8", OutputEncoding::Utf8},
@@ -243,13 +244,18 @@ class Parser {
   // Options that the chosen format has no use for; empty when there is none.
   Text FormatConflict() const {
     const bool utf8Only = IsUtf8OnlyFormat(choices_.format);
+    const bool yomitan = choices_.format == OutputFormat::Yomitan;
+    if (utf8Only && encodingGiven_ && choices_.encoding != OutputEncoding::Utf8 && yomitan)
+      return u"Yomitan 辞書形式の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）";
     if (utf8Only && encodingGiven_ && choices_.encoding != OutputEncoding::Utf8)
       return u"StarDict 辞書形式と SQLite データベースの文字コードは UTF-8 だけです"
              u"（-e utf8 を指定するか、-e を省いてください）";
+    if (utf8Only && choices_.bom == true && yomitan)
+      return u"Yomitan 辞書形式には BOM を出力できません（--bom を省いてください）";
     if (utf8Only && choices_.bom == true)
       return u"StarDict 辞書形式と SQLite データベースには BOM を出力できません（--bom を省いてください）";
-    if (!title_.empty() && choices_.format != OutputFormat::StarDict)
-      return u"--title は StarDict 辞書形式（-f stardict）でだけ指定できます";
+    if (!title_.empty() && choices_.format != OutputFormat::StarDict && !yomitan)
+      return u"--title は StarDict 辞書形式（-f stardict）と Yomitan 辞書形式（-f yomitan）でだけ指定できます";
     return {};
   }
 
@@ -313,13 +319,14 @@ Text HelpText() {
          u"オプション:\n"
          u"  -d, --direction thai-japanese|japanese-thai\n"
          u"                        作成するデータ: タイ-日辞書（既定）、日-タイ辞書\n"
-         u"  -f, --format pdic|csv|tsv|sql|stardict|sqlite\n"
+         u"  -f, --format pdic|csv|tsv|sql|stardict|sqlite|yomitan\n"
          u"                        ファイル形式: PDICテキスト辞書形式（既定）、カンマ区切りテキスト形式、\n"
          u"                        タブ区切りテキスト形式、SQLテーブル定義形式、StarDict 辞書形式、\n"
-         u"                        SQLite データベース\n"
+         u"                        SQLite データベース、Yomitan 辞書形式（.zip）\n"
          u"                        stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）\n"
          u"                        を書き出します。出力ファイルには NAME.ifo を指定してください\n"
          u"                        stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）\n"
+         u"                        yomitan の文字コードも UTF-8 だけです（BOM なし）\n"
          u"  -e, --encoding tis-sjis|utf8|utf16|utf16be|thaifont\n"
          u"                        文字コード: TIS（タイ語）/シフトJIS（日本語）（既定）、UTF-8、\n"
          u"                        UTF-16、UTF-16 big endian、お手軽タイ語TrueTypeフォント用\n"
@@ -335,6 +342,7 @@ Text HelpText() {
          u"                        （日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ\n"
          u"                        英語の略語です）\n"
          u"      --title TEXT      StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）\n"
+         u"                        yomitan では辞書の名前（既定は出力ファイル名から .zip を除いたもの）\n"
          u"      --info            データベースのファイル情報を表示して終了する\n"
          u"  -q, --quiet           変換に成功したときは何も表示しない（エラーは表示する）\n"
          u"  -h, --help            この説明を表示して終了する\n"
@@ -368,6 +376,8 @@ Text HelpText() {
          u"    ranvelt-convert --info THAIDIC.dbf\n"
          u"  日-タイ辞書を StarDict 辞書形式で書き出す（GoldenDict や KOReader で使えます）:\n"
          u"    ranvelt-convert -d japanese-thai -f stardict --title 日タイ辞書 THAIDIC.dbf jt.ifo\n"
+         u"  タイ-日辞書を Yomitan 辞書形式で書き出す（Yomitan の設定の「辞書」から取り込めます）:\n"
+         u"    ranvelt-convert -f yomitan --title タイ日辞書 THAIDIC.dbf tj.zip\n"
          u"  UTF-8 の TSV を標準出力に書き出し、「猫」を含む行だけを表示する:\n"
          u"    ranvelt-convert -qf tsv -e utf8 THAIDIC.dbf - | grep 猫\n";
 }

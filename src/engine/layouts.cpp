@@ -321,6 +321,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
 
     case OutputFormat::StarDict:
     case OutputFormat::Sqlite:
+    case OutputFormat::Yomitan:
       break;  // sinks of their own
   }
 }
@@ -345,6 +346,7 @@ void EntryLayouts::WriteJapaneseThaiHead(OutputWriter& w, TextView headword) {
       break;
     case OutputFormat::StarDict:
     case OutputFormat::Sqlite:
+    case OutputFormat::Yomitan:
       break;  // sinks of their own
   }
 }
@@ -381,6 +383,7 @@ void EntryLayouts::WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord
 
     case OutputFormat::StarDict:
     case OutputFormat::Sqlite:
+    case OutputFormat::Yomitan:
       break;  // sinks of their own
   }
 }

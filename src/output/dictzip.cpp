@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "output/raw_deflate.h"
 #include "platform/work_tuning.h"
 #include "platform/zlib_library.h"
 
@@ -31,44 +32,6 @@ void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t v) {
   PutLe16(out, v & 0xFFFF);
   PutLe16(out, (v >> 16) & 0xFFFF);
 }
-
-class Deflater {
- public:
-  Deflater(const ZlibFunctions& zlib, int level) : zlib_(zlib) {
-    // Raw deflate: the gzip framing is ours.
-    const int rc = zlib_.deflateInit2_(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
-                                       static_cast<int>(sizeof(z_stream)));
-    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
-    if (rc != Z_OK) throw std::invalid_argument("zlib refused the compression settings");
-  }
-  ~Deflater() { zlib_.deflateEnd(&stream_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  // Appends the chunk compressed from a fresh state, ending on a full flush
-  // and never final; returns its compressed size.
-  std::size_t Chunk(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
-    if (zlib_.deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not reset its stream");
-    const std::size_t start = out.size();
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    const std::size_t room = zlib_.deflateBound(&stream_, static_cast<uLong>(size)) + 16;
-    do {
-      const std::size_t used = out.size();
-      out.resize(used + room);
-      stream_.next_out = out.data() + used;
-      stream_.avail_out = static_cast<uInt>(room);
-      const int rc = zlib_.deflate(&stream_, Z_FULL_FLUSH);
-      if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("zlib could not compress a chunk");
-      out.resize(used + room - stream_.avail_out);
-    } while (stream_.avail_in != 0 || stream_.avail_out == 0);
-    return out.size() - start;
-  }
-
- private:
-  const ZlibFunctions& zlib_;
-  z_stream stream_{};
-};
 
 }  // namespace
 
@@ -109,7 +72,7 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
 
   // What each worker keeps from one piece to the next.
   struct Work {
-    Deflater deflater;
+    RawDeflater deflater;
     std::vector<std::uint8_t> input;
     // Each piece is compressed here and kept at its size: grown in place,
     // it would hold up to twice its room, zeroed, until cut back.
@@ -129,7 +92,7 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
             spare.pop_back();
           }
         }
-        if (!work) work.reset(new Work{Deflater(zlib, settings.level), {}, {}});
+        if (!work) work.reset(new Work{RawDeflater(zlib, settings.level), {}, {}});
         const std::uint64_t begin = p * pieceInput;
         const std::uint64_t length = std::min(pieceInput, size - begin);
         work->input.resize(length);
@@ -138,7 +101,7 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
         work->compressed.clear();
         for (std::uint64_t at = 0; at < length; at += chunkLength) {
           const std::size_t n =
-              work->deflater.Chunk(work->input.data() + at, std::min(chunkLength, length - at), work->compressed);
+              work->deflater.Append(work->input.data() + at, std::min(chunkLength, length - at), work->compressed);
           if (n > 0xFFFF) throw std::length_error("a compressed dictzip chunk outgrew its 16-bit size");
           chunkSizes[(begin + at) / chunkLength] = static_cast<std::uint16_t>(n);
         }
