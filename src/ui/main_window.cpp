@@ -72,6 +72,7 @@ constexpr const char16_t* kFormatItems[] = {
     u"SQLテーブル定義形式 (*.sql)",
     u"StarDict 辞書形式 (*.ifo)",
     u"SQLite データベース (*.sqlite)",
+    u"Yomitan 辞書形式 (*.zip)",
 };
 constexpr const char16_t* kEncodingItems[] = {
     u"TIS（タイ語）/シフトJIS（日本語）",

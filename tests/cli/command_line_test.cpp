@@ -271,7 +271,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
                                u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
-                               u"--version", u"--title", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite",
+                               u"--version", u"--title", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite|yomitan",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);
@@ -290,7 +290,7 @@ TEST(CommandLine, HelpEndsWithExamplesThatParse) {
     const std::string prompt = "    ranvelt-convert ";
     if (l.rfind(prompt, 0) == 0) commands.push_back(l.substr(prompt.size(), l.find(" |") - prompt.size()));
   }
-  ASSERT_EQ(commands.size(), 3u) << help.substr(examples);
+  ASSERT_EQ(commands.size(), 4u) << help.substr(examples);
   for (const std::string& command : commands) {
     Args args;
     std::istringstream words(command);

@@ -69,7 +69,7 @@ std::string OutputBytes(const ConversionOptions& o) {
 // What the converter's user types to get what the window shows.
 std::vector<std::string> CommandLineFor(const OptionState& s) {
   static const char* const kDirections[] = {"thai-japanese", "japanese-thai"};
-  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql", "stardict", "sqlite"};
+  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql", "stardict", "sqlite", "yomitan"};
   static const char* const kEncodings[] = {"tis-sjis", "utf8", "utf16", "utf16be", "thaifont"};
   std::vector<std::string> args = {"-d", kDirections[static_cast<int>(s.direction())],
                                    "-f", kFormats[static_cast<int>(s.format())],

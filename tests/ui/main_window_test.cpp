@@ -302,7 +302,7 @@ class WindowTest : public QObject {
     QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
     QVERIFY(w_->optDicType[0]->isChecked());
     QVERIFY(!w_->optDicType[1]->isChecked());
-    QCOMPARE(w_->cmbFormat->count(), 6);
+    QCOMPARE(w_->cmbFormat->count(), 7);
     QCOMPARE(w_->cmbFormat->itemText(1), QStringLiteral("カンマ区切りテキスト形式 (*.csv)"));
     QCOMPARE(w_->cmbFormat->currentIndex(), 0);
     QCOMPARE(w_->cmbEncoding->count(), 5);
@@ -379,7 +379,8 @@ class WindowTest : public QObject {
     };
     QCOMPARE(items(w_->cmbFormat), (QStringList{"PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)",
                                                 "タブ区切りテキスト形式 (*.txt)", "SQLテーブル定義形式 (*.sql)",
-                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)"}));
+                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)",
+                                                "Yomitan 辞書形式 (*.zip)"}));
     QCOMPARE(items(w_->cmbEncoding),
              (QStringList{"TIS（タイ語）/シフトJIS（日本語）", "ユニコード（UTF-8）", "ユニコード（UTF-16）",
                           "ユニコード（UTF-16 big endian）", "お手軽タイ語TrueTypeフォント用"}));
@@ -686,8 +687,9 @@ class WindowTest : public QObject {
     }
   }
 
-  // While StarDict or SQLite is chosen the encoding shows UTF-8 without a
-  // mark and neither can be changed; one of the four gives back the user's.
+  // While StarDict, SQLite or Yomitan is chosen the encoding shows UTF-8
+  // without a mark and neither can be changed; one of the four gives back
+  // the user's.
   void utf8OnlyFormats_data() {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<int>("encoding");
@@ -699,6 +701,9 @@ class WindowTest : public QObject {
     QTest::newRow("back to the user's UTF-16 without BOM")
         << QStringList{"enc:2", "bom:0", "fmt:4", "fmt:5", "fmt:2"} << 2 << true << false << true;
     QTest::newRow("back to TIS") << QStringList{"fmt:5", "fmt:0"} << 0 << true << true << false;
+    QTest::newRow("Yomitan") << QStringList{"enc:4", "fmt:6"} << 1 << false << false << false;
+    QTest::newRow("Yomitan, then StarDict, then back to the user's UTF-16 BE")
+        << QStringList{"enc:3", "fmt:6", "fmt:4", "fmt:1"} << 3 << true << true << true;
   }
 
   void utf8OnlyFormats() {
