@@ -96,9 +96,9 @@ TEST(OptionState, ChoicesSetTheMarkAndWhetherJapaneseNamesCanBeChosen) {
   }
 }
 
-// StarDict, SQLite and Yomitan are UTF-8 without a mark: the encoding and the mark
-// are shown so and locked while one of them is chosen, and the user's come
-// back with one of the four formats.
+// StarDict, SQLite and Yomitan are UTF-8 without a mark: the encoding and
+// the mark are shown so and locked while one of them is chosen, and the
+// user's come back with one of the four formats.
 TEST(OptionState, Utf8OnlyFormatsLockTheEncodingAndGiveItBack) {
   const OptionBox onFixed{true, false}, off{false, true}, offFixed{false, false}, on{true, true};
   struct Case {
