@@ -27,6 +27,7 @@ test_packages=(
   mariadb-server         # the SQL output loaded into a private server
   mariadb-client
   python3
+  python3-jsonschema     # the Yomitan output's JSON held to a schema
   sdcv                   # a StarDict reader looks words up in the StarDict output
   dictzip                # its check of the compressed articles
   xvfb                   # the window on a real X server
