@@ -115,6 +115,8 @@ fi
 output_files() {  # output_files FORMAT
   if [[ $1 == stardict ]]; then
     echo "$work/out.ifo $work/out.idx $work/out.dict.dz $work/out.syn"
+  elif [[ $1 == yomitan ]]; then
+    echo "$work/out.zip"
   else
     echo "$work/out.$1"
   fi
@@ -146,8 +148,8 @@ for size in $sizes; do
   for direction in thai-japanese japanese-thai; do
     for format in $formats; do
       for encoding in $encodings; do
-        # These two are UTF-8 only; the converter refuses any other encoding.
-        [[ ($format != stardict && $format != sqlite) || $encoding == utf8 ]] || continue
+        # These are UTF-8 only; the converter refuses any other encoding.
+        [[ ($format != stardict && $format != sqlite && $format != yomitan) || $encoding == utf8 ]] || continue
         read -r -a files <<<"$(output_files "$format")"
         echo "measuring $size $direction $format $encoding" >&2
         options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "${files[0]}")
@@ -216,16 +218,22 @@ awk -F'\t' '
   {
     tj = $3 == "thai-japanese"
     name = (tj ? "T→J " : "J→T ") $4 " " $5
-    # Every target holds for every format; StarDict and SQLite are reported
-    # apart, with the lines set when they came (4 and 6 × the floor, 2.5 × the
-    # file) beside them.
-    own = $4 == "stardict" || $4 == "sqlite"
+    # Every target holds for every format; StarDict, SQLite and Yomitan are
+    # reported apart, with the lines set when they came (4 and 6 × the floor,
+    # 2.5 × the file; Yomitan within 2 × StarDict'"'"'s time and its memory)
+    # beside them.
+    own = $4 == "stardict" || $4 == "sqlite" || $4 == "yomitan"
     g = own ? $4 "_" : ""
+    if ($4 == "stardict") { stardict_ms[$1, $3] = $6; stardict_rss[$1, $3] = $8 }
+    if ($1 == 1000000 && $4 == "yomitan" && (($1, $3) in stardict_ms)) {
+      track("yomitan_stardict_ms", $6 / stardict_ms[$1, $3], 2, name)
+      track("yomitan_stardict_rss", $8 / stardict_rss[$1, $3], 1, name)
+    }
     if ($1 == 1000000) {
       track(g (tj ? "tj_floor" : "jt_floor"), $6 / $7, tj ? 1.2 : 2.0, name)
       track(g (tj ? "tj_rss" : "jt_rss"), $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
     }
-    if ($1 == 1000000 && own) {
+    if ($1 == 1000000 && own && $4 != "yomitan") {
       track($4 "_floor", $6 / $7, $4 == "stardict" ? 4 : 6, name)
       track("own_rss", $8 * 1024 / $2, 2.5, name)
     }
@@ -233,9 +241,9 @@ awk -F'\t' '
     if ($1 == 2) track(g "tiny", $6, 2.5, name)
   }
   END {
-    split("|stardict_|sqlite_", prefixes, "|")
-    split("text formats|StarDict|SQLite", kinds, "|")
-    for (i = 1; i <= 3; ++i) {
+    split("|stardict_|sqlite_|yomitan_", prefixes, "|")
+    split("text formats|StarDict|SQLite|Yomitan", kinds, "|")
+    for (i = 1; i <= 4; ++i) {
       g = prefixes[i]; k = kinds[i]
       report(g "tj_floor", "T→J, 1,000,000 records, " k, " × floor")
       report(g "jt_floor", "J→T, 1,000,000 records, " k, " × floor")
@@ -248,6 +256,8 @@ awk -F'\t' '
     report("stardict_floor", "StarDict, 1,000,000 records, both directions, the line set when it came", " × floor")
     report("sqlite_floor", "SQLite, 1,000,000 records, both directions, the line set when it came", " × floor")
     report("own_rss", "StarDict and SQLite peak memory, 1,000,000 records, the line set when they came", " × file")
+    report("yomitan_stardict_ms", "Yomitan, 1,000,000 records, both directions, time of the same direction'"'"'s StarDict", " ×")
+    report("yomitan_stardict_rss", "Yomitan, 1,000,000 records, both directions, peak memory of the same direction'"'"'s StarDict", " ×")
   }' "$results"
 if [[ -s $sqlite_results ]]; then
   awk -F'\t' "$group_awk"'
