@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "output/little_endian.h"
 #include "output/raw_deflate.h"
 #include "platform/work_tuning.h"
 #include "platform/zlib_library.h"
@@ -19,19 +20,6 @@ namespace {
 // The RA field: 2-byte version, chunk length and count, then a 2-byte size
 // per chunk, all inside a 2-byte extra length with its 4-byte subfield head.
 constexpr std::uint64_t kMaxChunks = (0xFFFF - 4 - 6) / 2;
-// A final fixed-Huffman block holding only its end code: the deflate stream
-// ends after the last chunk without giving that chunk a final block, so
-// every chunk inflates alone the same way.
-constexpr std::uint8_t kFinalBlock[] = {0x03, 0x00};
-
-void PutLe16(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, (v >> 16) & 0xFFFF);
-}
 
 }  // namespace
 
@@ -145,7 +133,9 @@ std::vector<std::uint8_t> DictzipImage::Header() const {
 }
 
 std::vector<std::uint8_t> DictzipImage::Trailer() const {
-  std::vector<std::uint8_t> t(std::begin(kFinalBlock), std::end(kFinalBlock));
+  // The stream ends after the last chunk without giving that chunk a final
+  // block, so that every chunk inflates alone the same way.
+  std::vector<std::uint8_t> t(std::begin(kFinalDeflateBlock), std::end(kFinalDeflateBlock));
   PutLe32(t, crc_);
   PutLe32(t, inputSize_ & 0xFFFFFFFFu);
   return t;

@@ -14,6 +14,10 @@
 
 namespace ranvelt {
 
+// A final fixed-Huffman block holding only its end code: it ends a stream
+// of pieces, none of which is final.
+inline constexpr std::uint8_t kFinalDeflateBlock[] = {0x03, 0x00};
+
 class RawDeflater {
  public:
   // Throws std::bad_alloc, std::invalid_argument for an unusable level.

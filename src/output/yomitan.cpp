@@ -5,14 +5,12 @@
 #include <limits>
 #include <stdexcept>
 
+#include "output/little_endian.h"
 #include "platform/zlib_library.h"
 
 namespace ranvelt {
 namespace {
 
-// A final fixed-Huffman block holding only its end code, after a piece that
-// ended on a full flush.
-constexpr std::uint8_t kFinalBlock[] = {0x03, 0x00};
 // The stored block that holds one byte of text, final or not: a bank's
 // brackets and the commas between its units, which are compressed apart.
 constexpr std::size_t kStoredByteSize = 6;
@@ -21,15 +19,6 @@ void StoredByte(std::uint8_t* out, char c, bool final) {
   const std::uint8_t block[kStoredByteSize] = {static_cast<std::uint8_t>(final ? 1 : 0), 1, 0, 0xFE, 0xFF,
                                                static_cast<std::uint8_t>(c)};
   std::copy(std::begin(block), std::end(block), out);
-}
-
-void PutLe16(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, (v >> 16) & 0xFFFF);
 }
 
 void AppendNumber(std::string& out, std::int64_t n) {
@@ -232,7 +221,7 @@ bool YomitanWriter::Finish(Finishing& finishing) {
     m.name = std::move(name);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     RawDeflater(zlib, kYomitanDeflateLevel).Append(bytes, text.size(), m.own);
-    m.own.insert(m.own.end(), std::begin(kFinalBlock), std::end(kFinalBlock));
+    m.own.insert(m.own.end(), std::begin(kFinalDeflateBlock), std::end(kFinalDeflateBlock));
     m.crc = static_cast<std::uint32_t>(zlib.crc32_z(0, bytes, text.size()));
     m.size = text.size();
     m.deflatedSize = m.own.size();

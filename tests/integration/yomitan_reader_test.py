@@ -45,20 +45,15 @@ def convert(*args, stdout=None):
     return result.stdout
 
 
-def record(thai, japanese, english, hinshi):
-    return fixture.Record(fixture.tis(thai), japanese, english, hinshi.encode("ascii"),
-                          "", "", "", [], "", "", "")
-
-
 WORDS = [
-    record("หมา", "犬，いぬ", "dog", "n."),
-    record("กิน", "食べる，たべる", "eat", "vt."),
-    record("หมา", "野郎", "cur, scoundrel", "n."),
-    record("สุนัข", "犬", "dog", "n."),
-    record("คอมพิวเตอร์", "コンピューター", "computer", "n."),
-    record("ซีดี <R&D>", '円盤 <"CD">,{"a":[1]}\\', "disc & <disk>", "n."),
-    record("ไป", "行く", "", ""),
-    record("หลาย", "多い，たくさん，沢山", "many", "adj."),
+    fixture.word("หมา", "犬，いぬ", "dog", "n."),
+    fixture.word("กิน", "食べる，たべる", "eat", "vt."),
+    fixture.word("หมา", "野郎", "cur, scoundrel", "n."),
+    fixture.word("สุนัข", "犬", "dog", "n."),
+    fixture.word("คอมพิวเตอร์", "コンピューター", "computer", "n."),
+    fixture.word("ซีดี <R&D>", '円盤 <"CD">,{"a":[1]}\\', "disc & <disk>", "n."),
+    fixture.word("ไป", "行く", "", ""),
+    fixture.word("หลาย", "多い，たくさん，沢山", "many", "adj."),
 ]
 
 # (expression, reading, definition tags, glossary, sequence) with the
@@ -195,7 +190,7 @@ def main():
             check(index.get("title") == "タイ語 \"辞書\"", f"{direction}: title {index.get('title')!r}")
 
         # Banks of at most 10,000 terms, every record's terms kept.
-        many = [record("ช้าง", f"象{k}，ぞう", "elephant", "n.") for k in range(12000)]
+        many = [fixture.word("ช้าง", f"象{k}，ぞう", "elephant", "n.") for k in range(12000)]
         big = work / "big.dbf"
         big.write_bytes(fixture.database_bytes(many))
         for direction, per_record in (("thai-japanese", 1), ("japanese-thai", 2)):
