@@ -23,10 +23,10 @@ namespace ranvelt {
 // Published dictionaries keep about this many terms a bank. A bank holds as
 // many whole units as stay within it, and a larger unit alone.
 inline constexpr std::uint32_t kMostTermsPerYomitanBank = 10000;
-// The members' compression: zlib's default, which on a million records
-// gave files a sixth smaller than level 2 (dictzip's) in a quarter more
-// time, still no slower than the StarDict output (docs/performance.md).
-inline constexpr int kYomitanDeflateLevel = 6;
+// The members' compression. On a million records level 4 took half the
+// CPU time of zlib's default (level 6) for files 5 % larger, and 9 %
+// smaller than level 2's (docs/performance.md).
+inline constexpr int kYomitanDeflateLevel = 4;
 
 // 1980-01-01, the first day a zip can date.
 inline constexpr std::uint16_t kFirstZipDate = (1 << 5) | 1;

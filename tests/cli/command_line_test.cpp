@@ -181,10 +181,17 @@ TEST(CommandLine, PathsKeepTheirCharacters) {
 #endif
 }
 
-TEST(CommandLine, TitleNamesTheStarDictBook) {
+TEST(CommandLine, TitleNamesTheStarDictBookAndTheYomitanDictionary) {
   ParseResult r = ParseCommandLine({"-f", "stardict", "--title=タイ語 辞書", "in.dbf", "out.ifo"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
   EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語 辞書");
+  // One file: the standard output will do.
+  r = ParseCommandLine({"--title", "タイ語", "-f", "yomitan", "in.dbf", "-"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語");
+  EXPECT_EQ(r.commandLine->options.format, OutputFormat::Yomitan);
+  EXPECT_EQ(r.commandLine->options.encoding, OutputEncoding::Utf8);
+  EXPECT_FALSE(r.commandLine->options.writeBom);
   r = ParseCommandLine({"-f", "stardict", "in.dbf", "out.ifo"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
   EXPECT_EQ(r.commandLine->options.bookTitle, u"");
@@ -253,8 +260,11 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
       {{"-f", "stardict", "-e", "tis-sjis", "a", "b"}, u"UTF-8 だけ"},
       {{"-e", "utf16", "-f", "sqlite", "a", "b"}, u"-e utf8"},
       {{"-f", "sqlite", "--bom", "a", "b"}, u"--bom"},
+      {{"-f", "yomitan", "-e", "thaifont", "a", "b"}, u"Yomitan 辞書形式の文字コードは UTF-8 だけ"},
+      {{"-f", "yomitan", "--bom", "a", "b"}, u"Yomitan 辞書形式には BOM"},
       {{"-f", "stardict", "a", "-"}, u"標準出力には書き出せません"},
       {{"--title", "本", "a", "b"}, u"-f stardict"},
+      {{"-f", "sqlite", "--title", "本", "a", "b"}, u"-f yomitan"},
       {{"-f", "stardict", "--title", " ", "a", "b"}, u"--title の値が空"},
       {{"-f", "stardict", "a", "b", "--title"}, u"--title"},
   };
