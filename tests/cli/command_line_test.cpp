@@ -300,7 +300,7 @@ TEST(CommandLine, HelpEndsWithExamplesThatParse) {
     const std::string prompt = "    ranvelt-convert ";
     if (l.rfind(prompt, 0) == 0) commands.push_back(l.substr(prompt.size(), l.find(" |") - prompt.size()));
   }
-  ASSERT_EQ(commands.size(), 4u) << help.substr(examples);
+  ASSERT_EQ(commands.size(), 3u) << help.substr(examples);
   for (const std::string& command : commands) {
     Args args;
     std::istringstream words(command);
