@@ -244,6 +244,8 @@ std::unique_ptr<Format> MakeYomitanFormat(const ConversionOptions& options) {
   using YomitanFormat = FormatOf<YomitanWriter, YomitanTerms>;
   YomitanFormat::Description description;
   description.walk = EntryWalk::Records;
+  // The compressed units, all kept until the archive is written.
+  description.keepsEntries = true;
   return std::make_unique<YomitanFormat>(
       std::move(description),
       [options](const OutputContext& context) {

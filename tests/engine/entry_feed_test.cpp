@@ -295,7 +295,8 @@ TEST(EntryFeed, YomitanArchiveIsTheSameWhateverTheCut) {
     o.writeBom = false;
     std::vector<std::uint8_t> first;
     for (const EntryFeed::Cut cut : {EntryFeed::Cut{3000, 0}, EntryFeed::Cut{1, 3}, EntryFeed::Cut{511, 3},
-                                     EntryFeed::Cut{513, 2}, EntryFeed::Cut{1024, 0}, EntryFeed::Cut{700, 3}}) {
+                                     EntryFeed::Cut{513, 2}, EntryFeed::Cut{1024, 0}, EntryFeed::Cut{700, 3},
+                                     EntryFeed::Cut{4096, 3}}) {
       SCOPED_TRACE(::testing::Message() << int(direction) << ": " << cut.perChunk << " a chunk, " << cut.helpers);
       const std::unique_ptr<Format> format = MakeFormat(o, *std::make_unique<OutputWriter>());
       MemoryFile file;
