@@ -28,6 +28,9 @@ test_packages=(
   libbenchmark-dev
   mariadb-server         # the SQL output loaded into a private server
   mariadb-client
+  postgresql             # the postgresql dialect loaded into a private server
+  sqlite3                # the sqlite dialect loaded by the sqlite3 shell
+  python3-pandas         # pandas reads the Csv and Tsv header rows
   python3
   python3-jsonschema     # the Yomitan output's JSON held to a schema
   sdcv                   # a StarDict reader looks words up in the StarDict output

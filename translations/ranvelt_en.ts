@@ -285,6 +285,32 @@
         <translation>The Japanese–Thai dictionary is generated mechanically from Velmar&apos;s original (Thai–Japanese) data,<byte value="xd"/>
 so please bear in mind that it is not necessarily an accurate dictionary.</translation>
     </message>
+    <message>
+        <source>日本語-タイ語データはありません。</source>
+        <translation>No Japanese–Thai entries.</translation>
+    </message>
+    <message>
+        <source>変換したレコードはありません。</source>
+        <translation>No records converted.</translation>
+    </message>
+    <message numerus="yes">
+        <source>変換したレコードは %n 個です。</source>
+        <translation>
+            <numerusform>From %n record.</numerusform>
+            <numerusform>From %n records.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>削除済みのレコードはありませんでした。</source>
+        <translation>There were no deleted records.</translation>
+    </message>
+    <message numerus="yes">
+        <source>削除済みの %n 個のレコードは除きました。</source>
+        <translation>
+            <numerusform>Left out %n deleted record.</numerusform>
+            <numerusform>Left out %n deleted records.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ranvelt</name>
@@ -615,6 +641,64 @@ stardict, sqlite and yomitan are UTF-8 only (without a BOM)</translation>
 （既定は出力ファイル名から .ifo または .zip を除いたもの）</source>
         <translation>Name of the StarDict or Yomitan dictionary
 (by default the output file name without .ifo or .zip)</translation>
+    </message>
+    <message>
+        <source>--sql-dialect は SQLテーブル定義形式（-f sql）でだけ指定できます</source>
+        <translation>--sql-dialect can only be given for SQL (-f sql)</translation>
+    </message>
+    <message>
+        <source>--if-exists は SQLテーブル定義形式（-f sql）でだけ指定できます</source>
+        <translation>--if-exists can only be given for SQL (-f sql)</translation>
+    </message>
+    <message>
+        <source>--header はカンマ区切り（-f csv）とタブ区切り（-f tsv）のテキスト形式でだけ指定できます</source>
+        <translation>--header can only be given for comma-separated (-f csv) and tab-separated (-f tsv) text</translation>
+    </message>
+    <message>
+        <source>--full-text は SQLite データベース（-f sqlite）でだけ指定できます</source>
+        <translation>--full-text can only be given for an SQLite database (-f sqlite)</translation>
+    </message>
+    <message>
+        <source>PostgreSQL 用の SQL（--sql-dialect postgresql）の文字コードは utf8、utf16、utf16be だけです。PostgreSQL には、タイ語と日本語で文字コードの違うこのファイル（tis-sjis）や、タイ語をフォントの文字で書いたファイル（thaifont）に当たるクライアントの文字コードがありません（-e utf8 を指定するか、-e を省いてください）</source>
+        <translation>SQL for PostgreSQL (--sql-dialect postgresql) is utf8, utf16 or utf16be only: PostgreSQL has no client encoding for a file whose Thai and Japanese are in different encodings (tis-sjis) or whose Thai is written in a font&apos;s letters (thaifont) (give -e utf8, or leave out -e)</translation>
+    </message>
+    <message>
+        <source>SQLite 用の SQL（--sql-dialect sqlite）の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）</source>
+        <translation>SQL for SQLite (--sql-dialect sqlite) is UTF-8 only (give -e utf8, or leave out -e)</translation>
+    </message>
+    <message>
+        <source>sql の書き方: MySQL・MariaDB（既定）、PostgreSQL、SQLite
+postgresql は utf8、utf16、utf16be、sqlite は utf8 だけです（-e を省くと utf8）</source>
+        <translation>The SQL of sql: MySQL and MariaDB (the default),
+PostgreSQL, SQLite
+postgresql takes utf8, utf16, utf16be; sqlite utf8
+only (without -e both are utf8)</translation>
+    </message>
+    <message>
+        <source>sql を読み込む先に thaidic テーブルがあるとき: エラーで止める（既定）、
+削除して作り直す、そのテーブルに行を追加する
+replace はそのデータベースにある thaidic テーブルをデータごと削除します</source>
+        <translation>Where the database loaded into has a table thaidic:
+stop with an error (the default), drop it and create
+it again, or add the rows to it
+replace deletes that database&apos;s table thaidic with all
+its data</translation>
+    </message>
+    <message>
+        <source>csv と tsv の 1 行目に列名（Thai、Japanese、English、Hinshi）を書く</source>
+        <translation>Write the column names (Thai, Japanese, English,
+Hinshi) as the first line of csv and tsv</translation>
+    </message>
+    <message>
+        <source>削除マークの付いたレコードを変換しない（どの形式でも）</source>
+        <translation>Leave out the records marked deleted (every format)</translation>
+    </message>
+    <message>
+        <source>sqlite に全文検索索引（FTS5 trigram、3 文字以上）を加える
+作成に索引なしの数倍の時間がかかります</source>
+        <translation>Add a full-text index (FTS5 trigram, three
+characters or more) to sqlite; making it takes
+several times as long as the file without it</translation>
     </message>
 </context>
 <context>

@@ -283,6 +283,30 @@
         <translation>พจนานุกรมญี่ปุ่น-ไทยสร้างขึ้นโดยอัตโนมัติจากข้อมูลต้นฉบับ (ไทย-ญี่ปุ่น) ของคุณ Velmar<byte value="xd"/>
 จึงอาจไม่ถูกต้องเสมอไป โปรดใช้อย่างระมัดระวัง</translation>
     </message>
+    <message>
+        <source>日本語-タイ語データはありません。</source>
+        <translation>ไม่มีรายการญี่ปุ่น-ไทย</translation>
+    </message>
+    <message>
+        <source>変換したレコードはありません。</source>
+        <translation>ไม่มีระเบียนที่แปลง</translation>
+    </message>
+    <message numerus="yes">
+        <source>変換したレコードは %n 個です。</source>
+        <translation>
+            <numerusform>แปลงจาก %n ระเบียน</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>削除済みのレコードはありませんでした。</source>
+        <translation>ไม่มีระเบียนที่ถูกลบ</translation>
+    </message>
+    <message numerus="yes">
+        <source>削除済みの %n 個のレコードは除きました。</source>
+        <translation>
+            <numerusform>ข้ามระเบียนที่ถูกลบ %n ระเบียน</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ranvelt</name>
@@ -609,6 +633,64 @@ stardict, sqlite และ yomitan ใช้ UTF-8 เท่านั้น (ไ
 （既定は出力ファイル名から .ifo または .zip を除いたもの）</source>
         <translation>ชื่อของพจนานุกรม StarDict หรือ Yomitan (ค่าเริ่มต้นคือชื่อไฟล์ผลลัพธ์
 ที่ตัด .ifo หรือ .zip ออก)</translation>
+    </message>
+    <message>
+        <source>--sql-dialect は SQLテーブル定義形式（-f sql）でだけ指定できます</source>
+        <translation>ระบุ --sql-dialect ได้เฉพาะกับ SQL (-f sql) เท่านั้น</translation>
+    </message>
+    <message>
+        <source>--if-exists は SQLテーブル定義形式（-f sql）でだけ指定できます</source>
+        <translation>ระบุ --if-exists ได้เฉพาะกับ SQL (-f sql) เท่านั้น</translation>
+    </message>
+    <message>
+        <source>--header はカンマ区切り（-f csv）とタブ区切り（-f tsv）のテキスト形式でだけ指定できます</source>
+        <translation>ระบุ --header ได้เฉพาะกับข้อความคั่นด้วยจุลภาค (-f csv) และคั่นด้วยแท็บ (-f tsv) เท่านั้น</translation>
+    </message>
+    <message>
+        <source>--full-text は SQLite データベース（-f sqlite）でだけ指定できます</source>
+        <translation>ระบุ --full-text ได้เฉพาะกับฐานข้อมูล SQLite (-f sqlite) เท่านั้น</translation>
+    </message>
+    <message>
+        <source>PostgreSQL 用の SQL（--sql-dialect postgresql）の文字コードは utf8、utf16、utf16be だけです。PostgreSQL には、タイ語と日本語で文字コードの違うこのファイル（tis-sjis）や、タイ語をフォントの文字で書いたファイル（thaifont）に当たるクライアントの文字コードがありません（-e utf8 を指定するか、-e を省いてください）</source>
+        <translation>SQL สำหรับ PostgreSQL (--sql-dialect postgresql) ใช้รหัสอักขระได้เฉพาะ utf8, utf16, utf16be: PostgreSQL ไม่มีรหัสอักขระฝั่งไคลเอนต์สำหรับไฟล์ที่ภาษาไทยกับภาษาญี่ปุ่นใช้รหัสต่างกัน (tis-sjis) หรือไฟล์ที่เขียนภาษาไทยด้วยอักขระของฟอนต์ (thaifont) (ระบุ -e utf8 หรือไม่ต้องระบุ -e)</translation>
+    </message>
+    <message>
+        <source>SQLite 用の SQL（--sql-dialect sqlite）の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）</source>
+        <translation>SQL สำหรับ SQLite (--sql-dialect sqlite) ใช้ได้เฉพาะ UTF-8 (ระบุ -e utf8 หรือไม่ต้องระบุ -e)</translation>
+    </message>
+    <message>
+        <source>sql の書き方: MySQL・MariaDB（既定）、PostgreSQL、SQLite
+postgresql は utf8、utf16、utf16be、sqlite は utf8 だけです（-e を省くと utf8）</source>
+        <translation>รูปแบบ SQL ของ sql: MySQL และ MariaDB (ค่าเริ่มต้น),
+PostgreSQL, SQLite
+postgresql ใช้ utf8, utf16, utf16be; sqlite ใช้ utf8
+เท่านั้น (ถ้าไม่ระบุ -e จะเป็น utf8)</translation>
+    </message>
+    <message>
+        <source>sql を読み込む先に thaidic テーブルがあるとき: エラーで止める（既定）、
+削除して作り直す、そのテーブルに行を追加する
+replace はそのデータベースにある thaidic テーブルをデータごと削除します</source>
+        <translation>เมื่อฐานข้อมูลปลายทางมีตาราง thaidic อยู่แล้ว:
+หยุดพร้อมข้อผิดพลาด (ค่าเริ่มต้น), ลบแล้วสร้างใหม่
+หรือเพิ่มแถวลงในตารางนั้น
+replace จะลบตาราง thaidic ของฐานข้อมูลนั้น
+พร้อมข้อมูลทั้งหมด</translation>
+    </message>
+    <message>
+        <source>csv と tsv の 1 行目に列名（Thai、Japanese、English、Hinshi）を書く</source>
+        <translation>เขียนชื่อคอลัมน์ (Thai, Japanese, English, Hinshi)
+เป็นบรรทัดแรกของ csv และ tsv</translation>
+    </message>
+    <message>
+        <source>削除マークの付いたレコードを変換しない（どの形式でも）</source>
+        <translation>ข้ามระเบียนที่มีเครื่องหมายลบ (ทุกรูปแบบ)</translation>
+    </message>
+    <message>
+        <source>sqlite に全文検索索引（FTS5 trigram、3 文字以上）を加える
+作成に索引なしの数倍の時間がかかります</source>
+        <translation>เพิ่มดัชนีค้นหาข้อความเต็ม (FTS5 trigram,
+ตั้งแต่ 3 อักขระ) ให้ sqlite การสร้างใช้เวลา
+หลายเท่าของไฟล์ที่ไม่มีดัชนี</translation>
     </message>
 </context>
 <context>

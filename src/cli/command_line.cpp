@@ -26,6 +26,11 @@ enum class Id {
   PosJapanese,
   PosEnglish,
   Title,
+  SqlDialect,
+  IfExists,
+  Header,
+  SkipDeleted,
+  FullText,
   Info,
   Lang,
   Quiet,
@@ -52,6 +57,11 @@ constexpr OptionSpec kOptions[] = {
     {"pos-japanese", 0, false, Id::PosJapanese},
     {"pos-english", 0, false, Id::PosEnglish},
     {"title", 0, true, Id::Title},
+    {"sql-dialect", 0, true, Id::SqlDialect},
+    {"if-exists", 0, true, Id::IfExists},
+    {"header", 0, false, Id::Header},
+    {"skip-deleted", 0, false, Id::SkipDeleted},
+    {"full-text", 0, false, Id::FullText},
     {"info", 0, false, Id::Info},
     {"lang", 0, true, Id::Lang},
     {"quiet", 'q', false, Id::Quiet},
@@ -82,6 +92,16 @@ constexpr Named<OutputEncoding> kEncodings[] = {
     {"tis-sjis", OutputEncoding::TisShiftJis}, {"utf8", OutputEncoding::Utf8},
     {"utf16", OutputEncoding::Utf16},          {"utf16be", OutputEncoding::Utf16BigEndian},
     {"thaifont", OutputEncoding::ThaiFont},
+};
+constexpr Named<SqlDialect> kDialects[] = {
+    {"mysql", SqlDialect::MySql},
+    {"postgresql", SqlDialect::PostgreSql},
+    {"sqlite", SqlDialect::Sqlite},
+};
+constexpr Named<IfTableExists> kIfExists[] = {
+    {"fail", IfTableExists::Fail},
+    {"replace", IfTableExists::Replace},
+    {"append", IfTableExists::Append},
 };
 
 Text Utf8Text(std::string_view s) { return FromUtf8(s); }
@@ -215,6 +235,15 @@ class Parser {
         if (IsBlank(Utf8Text(value))) return Fail(Tr("ranvelt-convert", "--title の値が空です"));
         title_ = Utf8Text(value);
         break;
+      case Id::SqlDialect:
+        dialectGiven_ = true;
+        return ParseValue(kDialects, option, value, dialect_, error_);
+      case Id::IfExists:
+        ifExistsGiven_ = true;
+        return ParseValue(kIfExists, option, value, ifExists_, error_);
+      case Id::Header: header_ = true; break;
+      case Id::SkipDeleted: skipDeleted_ = true; break;
+      case Id::FullText: fullText_ = true; break;
       case Id::Info: line_.action = Action::Info; break;
       case Id::Lang: {
         static constexpr Named<Language> kLanguages[] = {
@@ -234,8 +263,15 @@ class Parser {
 
   ParseResult Operands() {
     if (Text error = FormatConflict(); !error.empty()) return Error(std::move(error));
+    // The dialects that take UTF-8 only, or by default, are UTF-8 unless told.
+    if (dialect_ != SqlDialect::MySql && !encodingGiven_) choices_.encoding = OutputEncoding::Utf8;
     line_.options = ToOptions(choices_);
     line_.options.bookTitle = title_;
+    line_.options.sqlDialect = dialect_;
+    line_.options.ifTableExists = ifExists_;
+    line_.options.headerRow = header_;
+    line_.options.skipDeleted = skipDeleted_;
+    line_.options.fullTextIndex = fullText_;
     const std::size_t wanted = line_.action == Action::Info ? 1 : 2;
     if (operands_.empty())
       return Error(wanted == 1 ? Tr("ranvelt-convert", "入力ファイルを指定してください")
@@ -276,6 +312,34 @@ class Parser {
     if (!title_.empty() && choices_.format != OutputFormat::StarDict && !yomitan)
       return Tr("ranvelt-convert",
                 "--title は StarDict 辞書形式（-f stardict）と Yomitan 辞書形式（-f yomitan）でだけ指定できます");
+    return DatabaseConflict();
+  }
+
+  // The options of databases and data tools against the format and encoding.
+  Text DatabaseConflict() const {
+    const bool sql = choices_.format == OutputFormat::Sql;
+    if (dialectGiven_ && !sql)
+      return Tr("ranvelt-convert", "--sql-dialect は SQLテーブル定義形式（-f sql）でだけ指定できます");
+    if (ifExistsGiven_ && !sql)
+      return Tr("ranvelt-convert", "--if-exists は SQLテーブル定義形式（-f sql）でだけ指定できます");
+    if (header_ && choices_.format != OutputFormat::Csv && choices_.format != OutputFormat::Tsv)
+      return Tr("ranvelt-convert",
+                "--header はカンマ区切り（-f csv）とタブ区切り（-f tsv）のテキスト形式でだけ指定できます");
+    if (fullText_ && choices_.format != OutputFormat::Sqlite)
+      return Tr("ranvelt-convert", "--full-text は SQLite データベース（-f sqlite）でだけ指定できます");
+    if (!encodingGiven_) return {};
+    const OutputEncoding e = choices_.encoding;
+    if (dialect_ == SqlDialect::PostgreSql && e != OutputEncoding::Utf8 && e != OutputEncoding::Utf16 &&
+        e != OutputEncoding::Utf16BigEndian)
+      return Tr("ranvelt-convert",
+                "PostgreSQL 用の SQL（--sql-dialect postgresql）の文字コードは utf8、utf16、utf16be だけです。"
+                "PostgreSQL には、タイ語と日本語で文字コードの違うこのファイル（tis-sjis）や、"
+                "タイ語をフォントの文字で書いたファイル（thaifont）に当たるクライアントの文字コードがありません"
+                "（-e utf8 を指定するか、-e を省いてください）");
+    if (dialect_ == SqlDialect::Sqlite && e != OutputEncoding::Utf8)
+      return Tr("ranvelt-convert",
+                "SQLite 用の SQL（--sql-dialect sqlite）の文字コードは UTF-8 だけです"
+                "（-e utf8 を指定するか、-e を省いてください）");
     return {};
   }
 
@@ -292,6 +356,13 @@ class Parser {
   Choices choices_;
   bool encodingGiven_ = false;
   Text title_;
+  SqlDialect dialect_ = SqlDialect::MySql;
+  bool dialectGiven_ = false;
+  IfTableExists ifExists_ = IfTableExists::Fail;
+  bool ifExistsGiven_ = false;
+  bool header_ = false;
+  bool skipDeleted_ = false;
+  bool fullText_ = false;
   std::vector<std::string> operands_;
   Text error_;
 };
@@ -382,6 +453,17 @@ std::vector<HelpOption> HelpOptions() {
                                  "英語の略語です）")},
       {"    --title TEXT", Tr("ranvelt-convert", "StarDict 辞書と Yomitan 辞書の名前\n"
                                 "（既定は出力ファイル名から .ifo または .zip を除いたもの）")},
+      {"    --sql-dialect mysql|postgresql|sqlite",
+       Tr("ranvelt-convert", "sql の書き方: MySQL・MariaDB（既定）、PostgreSQL、SQLite\n"
+             "postgresql は utf8、utf16、utf16be、sqlite は utf8 だけです（-e を省くと utf8）")},
+      {"    --if-exists fail|replace|append",
+       Tr("ranvelt-convert", "sql を読み込む先に thaidic テーブルがあるとき: エラーで止める（既定）、\n"
+             "削除して作り直す、そのテーブルに行を追加する\n"
+             "replace はそのデータベースにある thaidic テーブルをデータごと削除します")},
+      {"    --header", Tr("ranvelt-convert", "csv と tsv の 1 行目に列名（Thai、Japanese、English、Hinshi）を書く")},
+      {"    --skip-deleted", Tr("ranvelt-convert", "削除マークの付いたレコードを変換しない（どの形式でも）")},
+      {"    --full-text", Tr("ranvelt-convert", "sqlite に全文検索索引（FTS5 trigram、3 文字以上）を加える\n"
+                               "作成に索引なしの数倍の時間がかかります")},
       {"    --info", Tr("ranvelt-convert", "データベースのファイル情報を表示して終了する")},
       {"    --lang ja|en|th", Tr("ranvelt-convert", "メッセージの言語: 日本語、英語、タイ語\n"
                                   "（既定は環境変数 LANGUAGE、LC_ALL、LC_MESSAGES、LANG の順に決まり、\n"

@@ -28,7 +28,8 @@ class JapaneseIndex;
 // order (Japanese-to-Thai in a format that keeps the index's order).
 enum class EntryWalk { Records, IndexEntries };
 
-// The items of a run. Entry k of the walk is record k, or index entry k.
+// The items of a run. Entry k of the walk is record k (of the live records,
+// where deleted ones are left out), or index entry k.
 struct RunItems {
   const DictionaryDatabase* db = nullptr;
   const JapaneseIndex* index = nullptr;  // for EntryWalk::IndexEntries
@@ -36,6 +37,15 @@ struct RunItems {
   // that its headword does not change, made once per record.
   const RecordTails* tails = nullptr;
   std::size_t count = 0;
+  // For EntryWalk::Records when deleted records are left out: the numbers
+  // of the others, in file order.
+  const std::vector<std::int32_t>* records = nullptr;
+
+  // The record of item k of a Records walk, and its number.
+  std::int32_t RecordNumber(std::size_t k) const {
+    return records != nullptr ? (*records)[k] : static_cast<std::int32_t>(k);
+  }
+  DictionaryRecord Record(std::size_t k) const { return db->record(RecordNumber(k)); }
 };
 
 // What the formats that describe their source tell of it.
@@ -44,6 +54,9 @@ struct OutputContext {
   DbfHeader source;
   // The first output file; empty for the standard output.
   std::filesystem::path target;
+  // The records converted, and the deleted ones left out.
+  std::int64_t records = 0;
+  std::int64_t skippedDeleted = 0;
 };
 
 class Format {

@@ -23,6 +23,14 @@ Text TargetText(const Text& target) {
   return target == kStandardOutputName ? Tr("RunMessages", "標準出力") : target;
 }
 
+// The numerus form of a text for n, with n in place of "%n".
+Text Counted(Text text, std::int64_t n) {
+  const Text count = CountInMessage(n);
+  for (std::size_t at = text.find(u"%n"); at != Text::npos; at = text.find(u"%n", at + count.size()))
+    text.replace(at, 2, count);
+  return text;
+}
+
 }  // namespace
 
 Text CountInMessage(std::int64_t count) {
@@ -43,13 +51,21 @@ Text PhaseText(RunPhase phase) {
 
 Text EndMessage(const RunEnd& end) {
   if (end.outcome == RunOutcome::Completed) {
-    const Text pattern = end.direction == DicType::JapaneseToThai
-                             ? Tr("RunMessages", "%n 個の日本語-タイ語データを作成しました。", nullptr, end.count)
-                             : Tr("RunMessages", "%n 個のレコードを変換しました。", nullptr, end.count);
-    Text text = pattern;
-    const Text count = CountInMessage(end.count);
-    for (std::size_t at = text.find(u"%n"); at != Text::npos; at = text.find(u"%n", at + count.size()))
-      text.replace(at, 2, count);
+    const bool japaneseThai = end.direction == DicType::JapaneseToThai;
+    const std::int64_t n = end.count;
+    Text text = japaneseThai ? Counted(Tr("RunMessages", "%n 個の日本語-タイ語データを作成しました。", nullptr, n), n)
+                             : Counted(Tr("RunMessages", "%n 個のレコードを変換しました。", nullptr, n), n);
+    if (!end.skippedDeleted) return text;
+    // Every record may have been left out, which "#,###" shows as no digits.
+    if (n == 0)
+      text = japaneseThai ? Tr("RunMessages", "日本語-タイ語データはありません。")
+                          : Tr("RunMessages", "変換したレコードはありません。");
+    if (japaneseThai && n != 0)
+      text += u"\r\n" + Counted(Tr("RunMessages", "変換したレコードは %n 個です。", nullptr, end.records), end.records);
+    const std::int64_t skipped = *end.skippedDeleted;
+    text += u"\r\n";
+    text += skipped == 0 ? Tr("RunMessages", "削除済みのレコードはありませんでした。")
+                         : Counted(Tr("RunMessages", "削除済みの %n 個のレコードは除きました。", nullptr, skipped), skipped);
     return text;
   }
   if (end.outcome == RunOutcome::Cancelled && end.partWrittenThrough)

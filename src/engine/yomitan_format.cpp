@@ -129,8 +129,9 @@ class YomitanTerms {
          start += kRecordsPerUnit) {
       const std::size_t end = std::min(items.count, start + kRecordsPerUnit);
       for (std::size_t k = start; k < end; ++k) {
-        const DictionaryRecord record = items.db->record(static_cast<std::int32_t>(k));
-        const auto sequence = static_cast<std::int64_t>(k) + 1;
+        const DictionaryRecord record = items.Record(k);
+        // The record's number in the file, also where deleted ones are left out.
+        const auto sequence = static_cast<std::int64_t>(items.RecordNumber(k)) + 1;
         if (options_.direction == DicType::JapaneseToThai) AddJapaneseThai(record, sequence);
         else AddThaiJapanese(record, sequence);
       }

@@ -21,6 +21,7 @@ SqliteFunctions LoadSqliteFunctions(const std::string& fileName) {
     f.prepare_v3 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_prepare_v3);
     f.finalize = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_finalize);
     f.bind_text64 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_bind_text64);
+    f.bind_int64 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_bind_int64);
     f.step = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_step);
     f.reset = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_reset);
     f.progress_handler = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_progress_handler);

@@ -197,6 +197,33 @@ TEST(CommandLine, TitleNamesTheStarDictBookAndTheYomitanDictionary) {
   EXPECT_EQ(r.commandLine->options.bookTitle, u"");
 }
 
+TEST(CommandLine, DatabaseOptionsReachTheRun) {
+  ParseResult r = ParseCommandLine({"-f", "sql", "--sql-dialect=postgresql", "--if-exists", "replace", "--skip-deleted",
+                                    "in.dbf", "out.sql"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  ConversionOptions o = r.commandLine->options;
+  EXPECT_EQ(o.sqlDialect, SqlDialect::PostgreSql);
+  EXPECT_EQ(o.ifTableExists, IfTableExists::Replace);
+  EXPECT_TRUE(o.skipDeleted);
+  // Without -e the dialects that refuse the default encoding take UTF-8.
+  EXPECT_EQ(o.encoding, OutputEncoding::Utf8);
+  EXPECT_FALSE(o.writeBom);
+  r = ParseCommandLine({"-f", "sql", "--sql-dialect", "postgresql", "-e", "utf16", "in.dbf", "out.sql"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.encoding, OutputEncoding::Utf16);
+  r = ParseCommandLine({"-f", "tsv", "--header", "in.dbf", "out.tsv"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_TRUE(r.commandLine->options.headerRow);
+  // Unasked, the options are the window's: today's bytes.
+  r = ParseCommandLine({"-f", "sql", "in.dbf", "out.sql"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  o = r.commandLine->options;
+  EXPECT_EQ(o.sqlDialect, SqlDialect::MySql);
+  EXPECT_EQ(o.ifTableExists, IfTableExists::Fail);
+  EXPECT_FALSE(o.headerRow || o.skipDeleted);
+  EXPECT_EQ(o.encoding, OutputEncoding::TisShiftJis);
+}
+
 TEST(CommandLine, InfoTakesTheInputAlone) {
   const ParseResult r = ParseCommandLine({"--info", "in.dbf"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
@@ -267,6 +294,15 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
       {{"-f", "sqlite", "--title", "本", "a", "b"}, u"-f yomitan"},
       {{"-f", "stardict", "--title", " ", "a", "b"}, u"--title の値が空"},
       {{"-f", "stardict", "a", "b", "--title"}, u"--title"},
+      // The options of databases and data tools, where they have no use.
+      {{"--sql-dialect", "sqlite", "a", "b"}, u"-f sql"},
+      {{"-f", "csv", "--if-exists", "replace", "a", "b"}, u"-f sql"},
+      {{"-f", "sql", "--sql-dialect", "oracle", "a", "b"}, u"mysql、postgresql、sqlite"},
+      {{"-f", "sql", "--if-exists", "drop", "a", "b"}, u"fail、replace、append"},
+      {{"-f", "sql", "--header", "a", "b"}, u"-f csv"},
+      {{"-f", "sql", "--sql-dialect", "postgresql", "-e", "tis-sjis", "a", "b"}, u"utf8、utf16、utf16be だけ"},
+      {{"-f", "sql", "--sql-dialect", "postgresql", "-e", "thaifont", "a", "b"}, u"-e utf8"},
+      {{"-f", "sql", "--sql-dialect", "sqlite", "-e", "utf16", "a", "b"}, u"UTF-8 だけ"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -281,7 +317,9 @@ TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
                                u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
-                               u"--version", u"--title", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite|yomitan",
+                               u"--version", u"--title", u"--sql-dialect mysql|postgresql|sqlite",
+                               u"--if-exists fail|replace|append", u"replace はそのデータベースにある thaidic テーブルをデータごと削除します",
+                               u"--header", u"--skip-deleted", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite|yomitan",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);

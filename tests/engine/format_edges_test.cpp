@@ -47,15 +47,18 @@ std::vector<std::string> Headwords(const std::filesystem::path& idx) {
   return words;
 }
 
-std::vector<std::vector<std::string>> Rows(const std::filesystem::path& file) {
+// The text columns of every row (not the record and entry numbers).
+std::vector<std::vector<std::string>> Rows(const std::filesystem::path& file,
+                                           const char* query = "SELECT * FROM thaidic ORDER BY rowid") {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* select = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM thaidic ORDER BY rowid", -1, &select, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_prepare_v2(db, query, -1, &select, nullptr), SQLITE_OK);
   std::vector<std::vector<std::string>> rows;
   while (sqlite3_step(select) == SQLITE_ROW) {
     rows.emplace_back();
     for (int c = 0; c < sqlite3_column_count(select); ++c) {
+      if (sqlite3_column_type(select, c) == SQLITE_INTEGER) continue;
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
       // The whole stored value, so that a NUL inside it would show.
       rows.back().emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(select, c)));
@@ -128,6 +131,9 @@ TEST(FormatEdges, SqliteKeepsEveryRowOfTheSmallestDatabasesAndNoNul) {
       std::sort(rows.begin(), rows.end());
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(rows, expected);
+      std::vector<std::vector<std::string>> terms = {{"猫ねこ"}, {"犬"}};
+      terms.resize(n);
+      EXPECT_EQ(Rows(dir / "o.sqlite", "SELECT term FROM thaidic_terms ORDER BY record"), terms);
     }
   }
 }

@@ -158,6 +158,29 @@ TEST(YomitanFormat, IndexTellsTheSourceTheDirectionAndTheTitle) {
     EXPECT_NE(japaneseThai.find(line), std::string::npos) << line << "\n" << japaneseThai;
 }
 
+// Records marked deleted give no terms when they are left out; the others
+// keep their numbers in the file as their sequences.
+TEST(YomitanFormat, DeletedRecordsLeftOutKeepTheOthersNumbers) {
+  std::vector<RecordSpec> records = {Record(u"หนึ่ง", u"一", u"", u""), Record(u"สอง", u"二", u"", u""),
+                                     Record(u"สาม", u"三", u"", u"")};
+  records[1].deletionFlag = '*';
+  const DictionaryDatabase db = MakeDatabase(records);
+  for (const bool skip : {false, true}) {
+    ConversionOptions o = Options(DicType::JapaneseToThai);
+    o.skipDeleted = skip;
+    ScratchDir dir;
+    RecordingObserver ui;
+    ConversionRun run(ui);
+    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.zip"), Outcome::Completed);
+    const std::vector<ZipMember> members = Unzip(ReadBytes(dir / "o.zip"));
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[2].text, skip ? R"([["一","","","",0,["หนึ่ง"],1,""],["三","","","",0,["สาม"],3,""]])"
+                                    : R"([["一","","","",0,["หนึ่ง"],1,""],["二","","","",0,["สอง"],2,""],)"
+                                      R"(["三","","","",0,["สาม"],3,""]])")
+        << skip;
+  }
+}
+
 // A stop while the terms are made, or a disk that fills, leaves what lay at
 // the path and no temporary file.
 TEST(YomitanFormat, StopOrFailureKeepsTheOldFile) {
