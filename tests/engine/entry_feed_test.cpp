@@ -176,6 +176,11 @@ TEST(EntryFeed, CutsFollowTheItemsAndThePool) {
     }
   }
   EXPECT_EQ(EntryFeed::CutFor(many, 1000000).perChunk, 1024u);
+  // Entries written as they come are bound by the writing thread; a format
+  // that keeps them takes every worker and larger chunks.
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000).helpers, 7u);
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000, true).helpers, 14u);
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000, true).perChunk, 4096u);
 }
 
 // A format whose maker fails at one chunk: the failure reaches the run's
