@@ -427,10 +427,8 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteSqlTail(w, english, pos, names);
       break;
 
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-    case OutputFormat::Yomitan:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
@@ -456,10 +454,8 @@ void EntryLayouts::WriteJapaneseThaiHead(OutputWriter& w, TextView headword) {
       WriteAsciiText(w, kSqlStatementHead);
       WriteSqlValue(w, kQuote, headword, true);
       break;
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-    case OutputFormat::Yomitan:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
@@ -499,10 +495,8 @@ void EntryLayouts::WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord
       WriteSqlTail(w, english, pos, names);
       break;
 
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-    case OutputFormat::Yomitan:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
