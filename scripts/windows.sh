@@ -165,7 +165,9 @@ build_qt() {
   src=$(fetch_source qt6-base "$qt_version")
   # Core, Gui, Widgets, the Windows platform plugin and Qt Test, with the
   # third-party libraries Qt carries; the host's Qt 6 (the same version)
-  # gives moc, rcc and uic.
+  # gives moc, rcc and uic. Tablets are left out: Debian's source has no
+  # header for their interface (it is not free), and so is the Direct2D
+  # plugin, which the program does not use.
   cmake -S "$src" -B "$src/windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr \
@@ -175,6 +177,7 @@ build_qt() {
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=ON \
     -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_sql_sqlite=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF >"$src/configure.log" 2>&1 ||

@@ -28,12 +28,11 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
-// The wide command line to UTF-8, lone surrogates (possible in Windows
-// names) kept as their own three bytes, so that the path made from the
-// argument is the name as given.
-std::string WideToUtf8(const wchar_t* wide) {
+}  // namespace
+
+std::string ArgumentFromWide(const std::wstring& wide) {
   std::string out;
-  for (const wchar_t* p = wide; *p != 0; ++p) {
+  for (const wchar_t* p = wide.c_str(); *p != 0; ++p) {
     char32_t c = static_cast<char16_t>(*p);
     if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(*++p) - 0xDC00);
@@ -56,6 +55,8 @@ std::string WideToUtf8(const wchar_t* wide) {
   }
   return out;
 }
+
+namespace {
 
 // The reverse, for the names: bytes that are no UTF-8 at all become U+FFFD.
 std::wstring Utf8ToWide(const std::string& text) {
@@ -122,7 +123,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
     return out;
   }
-  for (int i = 1; i < count; ++i) out.push_back(WideToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) out.push_back(ArgumentFromWide(wide[i]));
   LocalFree(wide);
   return out;
 }

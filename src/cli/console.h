@@ -28,6 +28,13 @@ void WriteText(std::FILE* stream, const std::string& utf8);
 // a system code page that lacks them.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+#ifdef _WIN32
+// One argument of the wide command line in UTF-8. Lone surrogates, which
+// Windows allows in names, are kept as three bytes of their own, so that
+// PathFromArgument gives back the name exactly.
+std::string ArgumentFromWide(const std::wstring& wide);
+#endif
+
 // A file name given as an argument. On POSIX the bytes are the name, UTF-8
 // or not; on Windows the argument is UTF-8 (CommandLineArguments), and the
 // wide name is made from it as given.

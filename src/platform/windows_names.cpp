@@ -21,9 +21,12 @@ bool IsWindowsDeviceName(const std::filesystem::path& path) {
   if (text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) && text[2] == u'.' && IsSeparator(text[3]))
     return true;
   std::size_t start = text.size();
-  while (start > 0 && !IsSeparator(text[start - 1]) && text[start - 1] != u':') --start;
+  while (start > 0 && !IsSeparator(text[start - 1])) --start;
   std::u16string name = text.substr(start);
-  // "CON.txt" and "NUL:"-style streams reach the device too.
+  // "C:NUL": the drive's current folder.
+  if (name.size() >= 2 && name[1] == u':' && ((name[0] | 0x20) >= u'a' && (name[0] | 0x20) <= u'z'))
+    name.erase(0, 2);
+  // "CON.txt", "NUL:" and "AUX:stream" reach the device too.
   name = name.substr(0, std::min(name.find(u'.'), name.find(u':')));
   while (!name.empty() && name.back() == u' ') name.pop_back();
   std::transform(name.begin(), name.end(), name.begin(), Upper);
