@@ -229,8 +229,11 @@ bool StarDictSink::MakeNextChunk(Formatter& f) {
   } catch (...) {
     chunk.failure = std::current_exception();
   }
-  chunk.done.store(true, std::memory_order_release);
-  chunk.done.notify_all();
+  {
+    const std::lock_guard lock(doneMutex_);
+    chunk.done.store(true, std::memory_order_release);
+  }
+  chunkDone_.notify_all();
   return true;
 }
 
@@ -261,7 +264,10 @@ void StarDictSink::AddRecord(std::int32_t k) {
   if (record % perChunk_ != 0) return;
   Chunk& chunk = *chunks_.at(record / perChunk_);
   while (!chunk.done.load(std::memory_order_acquire)) {
-    if (!MakeNextChunk(own_)) chunk.done.wait(false, std::memory_order_acquire);
+    if (!MakeNextChunk(own_)) {
+      std::unique_lock lock(doneMutex_);
+      chunkDone_.wait(lock, [&chunk] { return chunk.done.load(std::memory_order_acquire); });
+    }
   }
   if (chunk.failure) {
     StopMaking();

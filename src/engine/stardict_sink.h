@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -91,6 +92,10 @@ class StarDictSink final : public OutputSink {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::atomic<std::size_t> nextChunk_{0};
   std::atomic<bool> stop_{false};
+  // A chunk made, for the run's thread waiting on it. Not the atomics' own
+  // wait: where the system has no futex (Windows) GCC 12's loses wake-ups.
+  std::mutex doneMutex_;
+  std::condition_variable chunkDone_;
   std::vector<std::thread> makers_;
   std::int64_t entryCount_ = 0;
   std::mutex spareLock_;
