@@ -31,24 +31,12 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 # What the Linux build needs (its tools generate the tables the Windows
-# build compiles in), then the cross toolchain and the source tools.
-bash "$root/scripts/setup.sh"
-windows_packages=(
-  gcc-mingw-w64-x86-64-posix
-  g++-mingw-w64-x86-64-posix
-  dpkg-dev               # apt-get source unpacks with dpkg-source
-  python3                # ICU's data build
-  tcl                    # SQLite's single-file source is made with tclsh
-  zip
-)
-missing=()
-for p in "${windows_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# build compiles in), the cross toolchain and the source tools; Wine for the
+# tests.
+if [ "$tests" = ON ]; then
+  bash "$root/scripts/setup.sh" --test
+else
+  bash "$root/scripts/setup.sh" --windows
 fi
 
 # The source version a Linux library package was built from.
@@ -166,8 +154,8 @@ build_qt() {
   # Core, Gui, Widgets, the Windows platform plugin and Qt Test, with the
   # third-party libraries Qt carries; the host's Qt 6 (the same version)
   # gives moc, rcc and uic. Tablets are left out: Debian's source has no
-  # header for their interface (it is not free), and so is the Direct2D
-  # plugin, which the program does not use.
+  # header for their interface (it is not free). Direct2D stays: Qt Gui's
+  # DirectWrite font database is built only with it.
   cmake -S "$src" -B "$src/windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr \
@@ -177,7 +165,7 @@ build_qt() {
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=ON \
     -DFEATURE_openssl=OFF -DFEATURE_icu=OFF -DFEATURE_sql_sqlite=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF >"$src/configure.log" 2>&1 ||
@@ -224,20 +212,32 @@ cached qt "$qt_prefix"
 
 # The generators of the tables, for this machine: the tables are worked out
 # through this machine's ICU, the same version.
+# With the tests, also the Linux converter the Windows one is held to, and
+# the generator of their databases.
 host=$out/host
-cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_UI=OFF \
-  -DRANVELT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$host" --parallel "$jobs" --target ranvelt-cp932-tables-gen ranvelt-unicode-tables-gen >/dev/null
+host_targets=(ranvelt-cp932-tables-gen ranvelt-unicode-tables-gen)
+[ "$tests" = ON ] && host_targets+=(ranvelt-convert ranvelt-make-bench-db)
+cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANVELT_BUILD_UI=OFF \
+  -DRANVELT_BUILD_TESTS=OFF -DRANVELT_BUILD_BENCH="$tests" >/dev/null
+cmake --build "$host" --parallel "$jobs" --target "${host_targets[@]}" >/dev/null
 
+# The tests are listed when run (tests/windows/run.sh runs them under Wine),
+# not at build time.
 cross=$out/cross
 prefixes="$zlib_prefix;$sqlite_prefix;$icu_prefix;$qt_prefix"
 cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_FIND_ROOT_PATH="$prefixes" -DCMAKE_PREFIX_PATH="$prefixes" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DRANVELT_ICU_STATIC=ON -DRANVELT_WERROR=ON \
+  -DICU_ROOT="$icu_prefix" -DICU_UC_LIBRARY_RELEASE="$icu_prefix/lib/libsicuuc.a" \
+  -DICU_I18N_LIBRARY_RELEASE="$icu_prefix/lib/libsicuin.a" \
+  -DICU_DATA_LIBRARY_RELEASE="$icu_prefix/lib/libsicudt.a" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DRANVELT_ICU_STATIC=ON -DRANVELT_WERROR=ON \
   -DRANVELT_CP932_GENERATOR="$host/ranvelt-cp932-tables-gen" \
   -DRANVELT_UNICODE_GENERATOR="$host/ranvelt-unicode-tables-gen" \
-  -DRANVELT_BUILD_TESTS="$tests" -DRANVELT_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+  -DRANVELT_BUILD_TESTS="$tests" -DRANVELT_GTEST_SOURCE_DIR=/usr/src/googletest \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$cross" --parallel "$jobs"
 
 # ---- The zip --------------------------------------------------------------
@@ -270,6 +270,9 @@ while ((${#queue[@]})); do
     done
   done
 done
+
+# Without their symbols: a third of the size.
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triple-strip --strip-unneeded {} +
 
 # Qt's own texts in Japanese (its dialogs' buttons), from the Linux package:
 # the same files serve every system. Ranvelt's own translations go beside
