@@ -239,6 +239,14 @@ cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$cross" --parallel "$jobs"
+# Qt Test and the platform plugins beside the window's tests; the zip
+# carries neither Qt Test nor the offscreen plugin.
+if [ "$tests" = ON ]; then
+  mkdir -p "$cross/tests/ui/platforms" "$cross/tests/ui/styles"
+  cp "$qt_prefix/bin/Qt6Test.dll" "$cross/tests/ui/"
+  cp "$qt_prefix"/plugins/platforms/{qoffscreen,qwindows}.dll "$cross/tests/ui/platforms/"
+  cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$cross/tests/ui/styles/"
+fi
 
 # ---- The zip --------------------------------------------------------------
 version=$(sed -n 's/^project(Ranvelt VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

@@ -124,12 +124,21 @@ std::error_code InheritFolderPermissions(int fd) {
 
 std::error_code ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) return {};
+    // Full paths: Wine's ReplaceFileW takes no name relative to the
+    // current folder.
+    std::error_code ec;
+    const std::filesystem::path replaced = to.is_absolute() ? to : std::filesystem::absolute(to, ec);
+    const std::filesystem::path replacement = from.is_absolute() || ec ? from : std::filesystem::absolute(from, ec);
+    if (ec) return ec;
+    if (ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr))
+      return {};
     const DWORD err = GetLastError();
     // Only failures that left both files as they were may try the move;
-    // the others say why the target cannot be replaced.
+    // the others say why the target cannot be replaced. (Wine's takes no
+    // \\?\ name.)
     if (err != ERROR_UNABLE_TO_REMOVE_REPLACED && err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED &&
-        err != ERROR_INVALID_FUNCTION)
+        err != ERROR_INVALID_FUNCTION && err != ERROR_INVALID_NAME)
       return FromWindowsError(err);
   }
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};

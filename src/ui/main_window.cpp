@@ -753,7 +753,8 @@ void frmMain::cmdCommonDialog_Click(int index) {
     request.nameFilters = {NameFilter(formatItem, QStringLiteral("*") + Q(extension)),
                            NameFilter(Q(kAllFilesFilter), QStringLiteral("*.*"))};
     request.defaultSuffix = Q(extension).mid(1);
-    request.initialFileName = Q(start.fileName);
+    // The input's own path, as typed, may be proposed: in the system's form.
+    request.initialFileName = QDir::toNativeSeparators(Q(start.fileName));
     request.initialFolder = Q(start.folder);
   }
   if (const std::optional<QString> chosen = RunFileDialog(request)) SetChosenPath(index, *chosen);

@@ -126,6 +126,10 @@ TEST_F(WindowsFileTest, LongPathsAndTheirPrefixedForm) {
   Write(target, "deeper");
   EXPECT_EQ(Contents(target), "deeper");
   EXPECT_TRUE(NameSameExistingFile(target, target));
+  // Taken down by hand: the C runtime's folder listing, which remove_all
+  // uses, stops at the old limit.
+  fs::remove(target);
+  for (fs::path folder = deep; folder != Prefixed(dir_); folder = folder.parent_path()) fs::remove(folder);
 }
 
 }  // namespace
