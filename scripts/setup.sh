@@ -18,6 +18,8 @@ run_packages=(
   libsqlite3-dev         # the SQLite output
   qt6-base-dev
   qt6-translations-l10n  # Qt's own dialogs in Japanese
+  qt6-l10n-tools         # lrelease: the window's translations
+  xdg-utils              # xdg-open: the help file and the link
   libgl-dev
   fonts-noto-cjk         # Japanese captions
   fonts-thai-tlwg        # Thai paths and file names

@@ -210,12 +210,13 @@ cached icu "$icu_prefix"
 cached qt "$qt_prefix"
 ((only_libraries)) && exit 0
 
-# The generators of the tables, for this machine: the tables are worked out
-# through this machine's ICU, the same version.
+# The generators of the tables and of the catalogue of translated texts, for
+# this machine: the tables are worked out through this machine's ICU, the
+# same version.
 # With the tests, also the Linux converter the Windows one is held to, and
 # the generator of their databases.
 host=$out/host
-host_targets=(ranvelt-cp932-tables-gen ranvelt-unicode-tables-gen)
+host_targets=(ranvelt-cp932-tables-gen ranvelt-unicode-tables-gen ranvelt-catalogue-gen)
 [ "$tests" = ON ] && host_targets+=(ranvelt-convert ranvelt-make-bench-db)
 cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANVELT_BUILD_UI=OFF \
   -DRANVELT_BUILD_TESTS=OFF -DRANVELT_BUILD_BENCH="$tests" >/dev/null
@@ -235,6 +236,7 @@ cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DRANVELT_ICU_STATIC=ON -DRANVELT_WERROR=ON \
   -DRANVELT_CP932_GENERATOR="$host/ranvelt-cp932-tables-gen" \
   -DRANVELT_UNICODE_GENERATOR="$host/ranvelt-unicode-tables-gen" \
+  -DRANVELT_CATALOGUE_GENERATOR="$host/ranvelt-catalogue-gen" \
   -DRANVELT_BUILD_TESTS="$tests" -DRANVELT_GTEST_SOURCE_DIR=/usr/src/googletest \
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null

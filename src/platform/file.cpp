@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "platform/signals.h"
 
 #ifdef _WIN32
@@ -71,10 +72,10 @@ struct Status {
 
 const char* KindReason(Status::Kind kind) {
   switch (kind) {
-    case Status::Kind::Fifo: return "通常のファイルではありません（名前付きパイプです）";
-    case Status::Kind::Device: return "通常のファイルではありません（デバイスです）";
-    case Status::Kind::Socket: return "通常のファイルではありません（ソケットです）";
-    default: return "通常のファイルではありません";
+    case Status::Kind::Fifo: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（名前付きパイプです）");
+    case Status::Kind::Device: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（デバイスです）");
+    case Status::Kind::Socket: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（ソケットです）");
+    default: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません");
   }
 }
 
@@ -870,32 +871,33 @@ bool NameSameExistingFile(const fs::path& a, const fs::path& b) {
 Text ReasonText(std::error_code code) {
   struct Reason {
     std::errc condition;
-    const char16_t* text;
+    const char* text;
   };
   static constexpr Reason kReasons[] = {
-      {std::errc::no_such_file_or_directory, u"ファイルまたはフォルダーが見つかりません"},
-      {std::errc::permission_denied, u"アクセスが許可されていません"},
-      {std::errc::operation_not_permitted, u"操作が許可されていません"},
-      {std::errc::no_space_on_device, u"ディスクの空き領域が足りません"},
-      {std::errc::read_only_file_system, u"読み取り専用のファイルシステムです"},
-      {std::errc::filename_too_long, u"ファイル名が長すぎます"},
-      {std::errc::is_a_directory, u"通常のファイルではありません（フォルダーです）"},
-      {std::errc::io_error, u"入出力エラーが発生しました"},
-      {std::errc::illegal_byte_sequence, u"ファイル名に使えない文字が含まれています"},
-      {std::errc::not_enough_memory, u"メモリが足りません"},
+      {std::errc::no_such_file_or_directory, RANVELT_TRANSLATE_NOOP("FileReasons", "ファイルまたはフォルダーが見つかりません")},
+      {std::errc::permission_denied, RANVELT_TRANSLATE_NOOP("FileReasons", "アクセスが許可されていません")},
+      {std::errc::operation_not_permitted, RANVELT_TRANSLATE_NOOP("FileReasons", "操作が許可されていません")},
+      {std::errc::no_space_on_device, RANVELT_TRANSLATE_NOOP("FileReasons", "ディスクの空き領域が足りません")},
+      {std::errc::read_only_file_system, RANVELT_TRANSLATE_NOOP("FileReasons", "読み取り専用のファイルシステムです")},
+      {std::errc::filename_too_long, RANVELT_TRANSLATE_NOOP("FileReasons", "ファイル名が長すぎます")},
+      {std::errc::is_a_directory, RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（フォルダーです）")},
+      {std::errc::io_error, RANVELT_TRANSLATE_NOOP("FileReasons", "入出力エラーが発生しました")},
+      {std::errc::illegal_byte_sequence, RANVELT_TRANSLATE_NOOP("FileReasons", "ファイル名に使えない文字が含まれています")},
+      {std::errc::not_enough_memory, RANVELT_TRANSLATE_NOOP("FileReasons", "メモリが足りません")},
   };
   const Text system = FromUtf8(code.message());
   for (const Reason& r : kReasons) {
     if (code != r.condition) continue;
     const bool sameCode = code.default_error_condition() == std::error_condition(code.value(), std::generic_category());
-    return sameCode ? Text(r.text) : Text(r.text) + u"（" + system + u"）";
+    const Text text = Tr("FileReasons", r.text);
+    return sameCode ? text : text + u"（" + system + u"）";
   }
   return system;
 }
 
 Text ReasonText(const FileError& error) {
   const std::string own = error.ownReason();
-  return own.empty() ? ReasonText(error.code()) : FromUtf8(own);
+  return own.empty() ? ReasonText(error.code()) : Tr("FileReasons", own.c_str());
 }
 
 Text PathText(const fs::path& path) {

@@ -16,7 +16,7 @@
 #include "engine/conversion_run.h"
 #include "engine/messages.h"
 #include "engine/japanese_index.h"
-#include "engine/output_sink.h"
+#include "engine/formats.h"
 #include "output/fake_output_file.h"
 #include "engine_test_support.h"
 
@@ -359,9 +359,9 @@ TEST_P(FailedRun, ReportsAndKeepsTheExistingFile) {
 
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(ui.failures[0].code, std::errc::no_space_on_device);
-  EXPECT_EQ(FailureMessage(ui.failures[0]), Text(c.firstLine) + u"\r\n" + PathText(target) + u"\r\n理由: " +
+  EXPECT_EQ(FailureMessage(ui.failures[0]), Text(c.firstLine) + u"\r\n" + PathText(target) + u"\r\n（理由：" +
                                                 FailingFileSystem::Reason() +
-                                                u"\r\n出力先のファイルは変更されていません。");
+                                                u"）\r\n出力先のファイルは変更されていません。");
   ASSERT_GE(ui.log.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(ui.log.end() - 2, ui.log.end()), (std::vector<std::string>{"failed", "finished"}));
   ExpectEnded(ui, Outcome::Failed);
@@ -396,7 +396,7 @@ TEST(ConversionRun, OutputFolderThatDoesNotExistIsReported) {
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n" + PathText(target) +
-                                                u"\r\n理由: ファイルまたはフォルダーが見つかりません"
+                                                u"\r\n（理由：ファイルまたはフォルダーが見つかりません）"
                                                 u"\r\n出力先のファイルは変更されていません。");
   ExpectEnded(ui, Outcome::Failed);
 }
@@ -416,11 +416,11 @@ TEST(ConversionRun, FailureMessages) {
     RunFailure failure;
     Text message;
   } cases[] = {
-      {written, u"出力ファイルに書き込めませんでした。\r\n/dev/x\r\n理由: 入出力エラーが発生しました\r\n"
+      {written, u"出力ファイルに書き込めませんでした。\r\n/dev/x\r\n（理由：入出力エラーが発生しました）\r\n"
                 u"出力先には途中までのデータが書き込まれています。"},
-      {left, u"出力ファイルの書き込みを完了できませんでした。\r\no.txt\r\n理由: ディスクの空き領域が足りません\r\n"
+      {left, u"出力ファイルの書き込みを完了できませんでした。\r\no.txt\r\n（理由：ディスクの空き領域が足りません）\r\n"
              u"出力先のファイルは変更されていません。\r\n一時ファイルを削除できませんでした: .o.txt.tmp"},
-      {built, u"出力データを作成できませんでした。\r\no.sqlite\r\n理由: database or disk is full\r\n"
+      {built, u"出力データを作成できませんでした。\r\no.sqlite\r\n（理由：database or disk is full）\r\n"
               u"出力先のファイルは変更されていません。"},
       {memory, u"メモリが足りないため、変換を続けられませんでした。\r\n"
                u"出力先のファイルは途中まで書き換えられている可能性があります。"},
@@ -439,7 +439,7 @@ TEST(ConversionRun, OutputTextThatCanBeNoPathIsReported) {
   EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), {u"in.dbf", output}), Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n" + output +
-                                                u"\r\n理由: ファイル名に使えない文字が含まれています"
+                                                u"\r\n（理由：ファイル名に使えない文字が含まれています）"
                                                 u"\r\n出力先のファイルは変更されていません。");
   ExpectEnded(ui, Outcome::Failed);
   EXPECT_TRUE(dir.Files().empty());
@@ -462,9 +462,9 @@ TEST(ConversionRun, CancelWhoseRemovalFailsIsReported) {
   ASSERT_EQ(ui.failures.size(), 1u);
   // The failing file system names the output path as the file it could not remove.
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"中止した変換の一時ファイルを削除できませんでした。\r\n" +
-                                                PathText(dir / "o.txt") + u"\r\n理由: " +
+                                                PathText(dir / "o.txt") + u"\r\n（理由：" +
                                                 FailingFileSystem::Reason() +
-                                                u"\r\n出力先のファイルは変更されていません。");
+                                                u"）\r\n出力先のファイルは変更されていません。");
   EXPECT_EQ(ReadBytes(dir / "o.txt"), AsciiBytes("old"));
   ExpectEnded(ui, Outcome::Failed);
 }
@@ -496,7 +496,7 @@ TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
     if (c.cancel) ui.onPoint = [&] { run.cancelRequested = true; };
     EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", target), Outcome::Failed);
     Text expected = Text(c.firstLine) + u"\r\n" + PathText(c.firstNamesTheTemporaryFile ? temporary : target) +
-                    u"\r\n理由: " + FailingFileSystem::Reason() + u"\r\n出力先のファイルは変更されていません。";
+                    u"\r\n（理由：" + FailingFileSystem::Reason() + u"）\r\n出力先のファイルは変更されていません。";
     if (!c.cancel) expected += u"\r\n一時ファイルを削除できませんでした: " + PathText(temporary);
     ASSERT_EQ(ui.failures.size(), 1u);
     EXPECT_EQ(FailureMessage(ui.failures[0]), expected);
@@ -506,7 +506,8 @@ TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
 }
 
 // A StarDict dictionary is several files, all in place after a run; a
-// Japanese-to-Thai one needs no index and counts its headwords.
+// Japanese-to-Thai one needs no index and counts its headwords. Its merge
+// and compression after the last entry report their own progress.
 TEST(ConversionRun, StarDictFilesArriveTogether) {
   const struct {
     DicType direction;
@@ -515,11 +516,19 @@ TEST(ConversionRun, StarDictFilesArriveTogether) {
     std::int64_t count;
   } cases[] = {
       {DicType::ThaiToJapanese,
-       {{P::WritingThaiJapanese, 0}, {P::WritingThaiJapanese, 66}, {P::Finishing, 100}},
+       {{P::WritingThaiJapanese, 0},
+        {P::WritingThaiJapanese, 66},
+        {P::Finishing, 100},
+        {P::FinishingWork, 10},
+        {P::FinishingWork, 100}},
        {"o.dict.dz", "o.idx", "o.ifo"},
        151},
       {DicType::JapaneseToThai,
-       {{P::WritingJapaneseThai, 0}, {P::WritingJapaneseThai, 66}, {P::Finishing, 100}},
+       {{P::WritingJapaneseThai, 0},
+        {P::WritingJapaneseThai, 66},
+        {P::Finishing, 100},
+        {P::FinishingWork, 10},
+        {P::FinishingWork, 100}},
        {"o.dict.dz", "o.idx", "o.ifo", "o.syn"},
        302},
   };
@@ -538,10 +547,10 @@ TEST(ConversionRun, StarDictFilesArriveTogether) {
   }
 }
 
-// A run's records, made in chunks on several threads, give the files that
-// the same entries added one at a time give, with equal headwords in many
-// chunks; a cancel stops the threads and leaves no file.
-TEST(ConversionRun, StarDictChunksWriteWhatSingleEntriesWrite) {
+// A run's records, made in chunks on several workers, give the files that
+// one worker gives, with equal headwords in many chunks, and the entry count
+// of every headword; a cancel stops the workers and leaves no file.
+TEST(ConversionRun, StarDictOnManyWorkersWritesWhatOneWrites) {
   std::vector<RecordSpec> records;
   for (int i = 0; i < 9000; ++i) {
     const Text n = FromUtf8(std::to_string(i % 1500));
@@ -552,38 +561,25 @@ TEST(ConversionRun, StarDictChunksWriteWhatSingleEntriesWrite) {
   for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
     SCOPED_TRACE(static_cast<int>(direction));
     const ConversionOptions o = Options(direction, OutputFormat::StarDict);
-    ScratchDir dir;
-    RecordingObserver ui;
-    ConversionRun run(ui);
-    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.ifo"), Outcome::Completed);
-
-    OutputWriter unused;
-    const auto sink = MakeOutputSink(o, unused, {u"in.dbf", db.header, dir / "o.ifo"});
+    std::int64_t headwords = 0;
     HeadwordSplitter splitter;
-    std::int64_t count = 0;
-    for (std::int32_t k = 0; k < db.size(); ++k) {
-      if (direction == DicType::ThaiToJapanese) {
-        sink->AddThaiJapanese(db.record(k));
-        ++count;
-        continue;
-      }
-      for (const Text& headword : splitter.Split(db.record(k))) {
-        sink->AddJapaneseThai(headword, db.record(k));
-        ++count;
-      }
+    for (std::int32_t k = 0; k < db.size(); ++k) headwords += static_cast<std::int64_t>(splitter.Split(db.record(k)).size());
+    std::vector<std::vector<std::vector<std::uint8_t>>> files;
+    for (const unsigned workers : {1u, 2u, 6u}) {
+      ScratchDir dir;
+      RecordingObserver ui;
+      ConversionRun run(ui, DefaultFileSystem(), workers);
+      ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.ifo"), Outcome::Completed);
+      EXPECT_EQ(ui.ends[0].count, direction == DicType::ThaiToJapanese ? db.size() : headwords);
+      files.emplace_back();
+      for (const auto& path : OutputFilePaths(o, dir / "o.ifo")) files.back().push_back(ReadBytes(path));
     }
-    sink->Complete();
-    const auto paths = OutputFilePaths(o, dir / "o.ifo");
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      testing::MemoryFile file;
-      sink->Write(i, file);
-      EXPECT_EQ(file.bytes, ReadBytes(paths[i])) << paths[i];
-    }
-    EXPECT_EQ(ui.ends[0].count, count);
+    EXPECT_TRUE(files[1] == files[0]);
+    EXPECT_TRUE(files[2] == files[0]);
 
     ScratchDir cancelled;
     RecordingObserver stopping;
-    ConversionRun stopped(stopping);
+    ConversionRun stopped(stopping, DefaultFileSystem(), 6);
     stopping.onPoint = [&] { stopped.cancelRequested = stopping.points == 30; };
     EXPECT_EQ(stopped.RunConversion(db, o, u"in.dbf", cancelled / "o.ifo"), Outcome::Cancelled);
     EXPECT_TRUE(cancelled.Files().empty());
@@ -641,7 +637,7 @@ TEST(ConversionRun, SeveralFilesCannotGoToStandardOutput) {
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n標準出力\r\n"
-                                                u"理由: 複数のファイルからなる形式は標準出力には書き出せません\r\n"
+                                                u"（理由：複数のファイルからなる形式は標準出力には書き出せません）\r\n"
                                                 u"出力先のファイルは変更されていません。");
 }
 
@@ -728,8 +724,9 @@ TEST_F(PipeTarget, ReceivesTheBytesAFileWouldHold) {
 TEST_F(PipeTarget, CancelSaysThatTheWrittenPartStays) {
   RecordingObserver ui;
   ConversionRun run(ui);
+  // Past the first chunk of entries, which goes out whole after its points.
   ui.onPoint = [&] {
-    if (ui.points == 10) run.cancelRequested = true;
+    if (ui.points == 16) run.cancelRequested = true;
   };
   Read();
   EXPECT_EQ(run.RunConversion(Numbered(2000), Options(DicType::ThaiToJapanese, OutputFormat::Csv,
@@ -785,7 +782,7 @@ TEST_F(FullDisk, ExistingFileSurvivesByteForByte) {
                               u"in.dbf", PathText(target)),
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
-  EXPECT_NE(FailureMessage(ui.failures[0]).find(u"理由: ディスクの空き領域が足りません"), Text::npos)
+  EXPECT_NE(FailureMessage(ui.failures[0]).find(u"（理由：ディスクの空き領域が足りません）"), Text::npos)
       << ToUtf8(FailureMessage(ui.failures[0]));
   ExpectEnded(ui, Outcome::Failed);
   EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), std::vector<std::string>{"o.txt"});
@@ -811,7 +808,7 @@ TEST_F(FullDisk, InPlaceRewriteThatRunsOutOfRoomSaysSo) {
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを置き換えられませんでした。\r\n" + PathText(target) +
-                                                u"\r\n理由: ディスクの空き領域が足りません"
+                                                u"\r\n（理由：ディスクの空き領域が足りません）"
                                                 u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。");
   EXPECT_EQ(fs::hard_link_count(target), 2u);
   EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), (std::vector<std::string>{"link.txt", "o.txt"}));
