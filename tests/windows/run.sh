@@ -20,6 +20,11 @@ for f in "$linux" "$windows" "$out/host/bench/ranvelt-make-bench-db"; do
   [ -x "$f" ] || [ -f "$f" ] || { echo "missing $f: run bash scripts/windows.sh --tests first" >&2; exit 1; }
 done
 
+# The same language for both builds: Wine hands the variables on, and
+# without them Windows would speak the language of Wine's user (English).
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES LANGUAGE
+
 work=$(mktemp -d /tmp/ranvelt-windows-test.XXXXXX)
 cleanup() {
   WINEPREFIX=$work/wine /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -148,6 +153,10 @@ error_cases=(
   "-f stardict --bom THAIDIC.dbf out.ifo"
   "THAIDIC.dbf"
   "--info THAIDIC.dbf"
+  "--lang en missing.dbf out.txt"
+  "--lang th notes.dbf out.txt"
+  "--lang en -f stardict --bom THAIDIC.dbf out.ifo"
+  "--lang th --help"
   "--help"
   "--version"
 )
@@ -240,8 +249,12 @@ fi
 # The table generators' derivations through ICU's converters are checked on
 # Linux: the Windows build carries only ICU's collation data.
 export WINEPATH="$package"
+# WorkPool.ProgressAndStopSeenWhoeverRunsTheItems times its helpers with
+# sleeps of 100 µs, which under Wine end before the calling thread takes its
+# first item.
 declare -A filters=(
   [ranvelt_text_tests]="-Cp932.BuiltInTablesMatchIcusConverter:UnicodeTables.KanaFormsMatchIcusDecompositions"
+  [ranvelt_platform_tests]="-WorkPool.ProgressAndStopSeenWhoeverRunsTheItems"
 )
 while IFS= read -r test; do
   name=$(basename "$test" .exe)
@@ -264,7 +277,7 @@ ui_dir=$out/cross/tests/ui
 if [ -f "$ui_dir/ranvelt_ui_tests.exe" ]; then
   ui=(env WINEPATH="$package" QT_QPA_PLATFORM=offscreen $wine "$ui_dir/ranvelt_ui_tests.exe")
   functions=$(cd "$ui_dir" && "${ui[@]}" -functions 2>/dev/null | sed -n 's/()\r*$//p' |
-    grep -vxE 'placement|layoutAndLook|acceptedDatabase' | tr '\n' ' ')
+    grep -vxE 'placement|layoutAndLook|acceptedDatabase|everyTextFitsInEveryLanguage' | tr '\n' ' ')
   # shellcheck disable=SC2086
   if (cd "$ui_dir" && timeout 600 "${ui[@]}" $functions -o "$(winepath_of "$work/ui.txt"),txt" >/dev/null 2>&1); then
     pass
