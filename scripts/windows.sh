@@ -61,7 +61,7 @@ ensure_source_entries() {
 # Unpacks Debian's source package NAME=VERSION into a new folder, printed.
 fetch_source() {
   local dir
-  dir=$(mktemp -d "$cache/source.XXXXXX")
+  dir=$(mktemp -d "$sources/source.XXXXXX")
   (cd "$dir" && apt-get source -qq "$1=$2" >/dev/null 2>&1) || {
     echo "apt-get source $1=$2 failed" >&2
     exit 1
@@ -194,6 +194,9 @@ cached() {
 }
 
 mkdir -p "$cache"
+# The unpacked sources of this run, gone when it ends, also after a failure.
+sources=$(mktemp -d "$cache/sources.XXXXXX")
+trap 'rm -rf "$sources"' EXIT
 ensure_source_entries
 zlib_version=$(source_version zlib1g-dev)
 sqlite_version=$(source_version libsqlite3-dev)
