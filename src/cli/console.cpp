@@ -10,6 +10,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+
+#include "platform/types.h"
 #else
 #include <unistd.h>
 #endif
@@ -31,61 +33,44 @@ HANDLE ConsoleOf(std::FILE* stream) {
 }  // namespace
 
 std::string ArgumentFromWide(const std::wstring& wide) {
+  const auto* units = reinterpret_cast<const char16_t*>(wide.data());
   std::string out;
-  for (const wchar_t* p = wide.c_str(); *p != 0; ++p) {
-    char32_t c = static_cast<char16_t>(*p);
-    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(*++p) - 0xDC00);
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const char16_t c = units[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c <= 0xDBFF && i + 1 < wide.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;  // a pair: text
+      continue;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, TextView(units + done, i - done));
+    // The three bytes UTF-8 would give the unit's value.
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    done = i + 1;
   }
+  AppendUtf8(out, TextView(units + done, wide.size() - done));
   return out;
 }
 
 namespace {
 
-// The reverse, for the names: bytes that are no UTF-8 at all become U+FFFD.
+// The reverse, for the names; other bytes that are no UTF-8 become U+FFFD.
 std::wstring Utf8ToWide(const std::string& text) {
-  std::wstring out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const unsigned char lead = *p;
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool ok = extra >= 0 && end - p > extra;
-    for (int i = 1; ok && i <= extra; ++i) {
-      ok = (p[i] & 0xC0) == 0x80;
-      c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (!ok) {
-      out += L'\uFFFD';
-      ++p;
-      continue;
-    }
-    p += extra + 1;
-    if (c >= 0x10000) {
-      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<wchar_t>(c);
-    }
+  std::u16string out;
+  std::size_t done = 0;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    // ED A0..BF xx: a lone surrogate kept by ArgumentFromWide.
+    if (byte(i) != 0xED || byte(i + 1) < 0xA0 || byte(i + 1) > 0xBF || (byte(i + 2) & 0xC0) != 0x80) continue;
+    out += FromUtf8(std::string_view(text).substr(done, i - done));
+    out += static_cast<char16_t>(0xD000 | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F));
+    done = i + 3;
+    i += 2;
   }
-  return out;
+  out += FromUtf8(std::string_view(text).substr(done));
+  return std::wstring(out.begin(), out.end());
 }
 
 }  // namespace
