@@ -69,6 +69,9 @@ class Format {
   // first is target itself.
   virtual std::vector<std::filesystem::path> FilePaths(const std::filesystem::path& target) const { return {target}; }
   virtual EntryWalk Walk() const = 0;
+  // Whether the writer keeps every entry until it finishes, rather than
+  // writing them as they come: the feed may then cut larger chunks.
+  virtual bool KeepsEntries() const { return false; }
   // For EntryWalk::IndexEntries: what makes the tails a maker reads, or
   // nothing where the format has none.
   virtual RecordTails::Make TailMaker() const { return {}; }
@@ -94,6 +97,7 @@ class FormatOf final : public Format {
  public:
   struct Description {
     EntryWalk walk = EntryWalk::Records;
+    bool keepsEntries = false;
     std::function<std::vector<std::filesystem::path>(const std::filesystem::path&)> filePaths;
     RecordTails::Make tails;
   };
@@ -107,6 +111,7 @@ class FormatOf final : public Format {
     return description_.filePaths ? description_.filePaths(target) : Format::FilePaths(target);
   }
   EntryWalk Walk() const override { return description_.walk; }
+  bool KeepsEntries() const override { return description_.keepsEntries; }
   RecordTails::Make TailMaker() const override { return description_.tails; }
   void Open(const OutputContext& context) override { writer_ = open_(context); }
   std::unique_ptr<Batch> NewBatch() const override { return std::make_unique<TypedBatch>(); }

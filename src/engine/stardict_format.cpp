@@ -158,6 +158,7 @@ std::unique_ptr<Format> MakeStarDictFormat(const ConversionOptions& options) {
   using StarDictFormat = FormatOf<StarDictWriter, StarDictEntries>;
   StarDictFormat::Description description;
   description.walk = EntryWalk::Records;
+  description.keepsEntries = true;
   const bool synonyms = options.direction == DicType::JapaneseToThai;
   description.filePaths = [synonyms](const std::filesystem::path& target) {
     const StarDictPaths files = StarDictFilePaths(target);
