@@ -249,12 +249,12 @@ fi
 # The table generators' derivations through ICU's converters are checked on
 # Linux: the Windows build carries only ICU's collation data.
 export WINEPATH="$package"
-# WorkPool.ProgressAndStopSeenWhoeverRunsTheItems times its helpers with
-# sleeps of 100 µs, which under Wine end before the calling thread takes its
-# first item.
+# Two work pool tests pace their items with sleeps of 20 and 100 µs, which
+# under Wine end at once: all items may then be done before the stop or the
+# failure they check is seen.
 declare -A filters=(
   [ranvelt_text_tests]="-Cp932.BuiltInTablesMatchIcusConverter:UnicodeTables.KanaFormsMatchIcusDecompositions"
-  [ranvelt_platform_tests]="-WorkPool.ProgressAndStopSeenWhoeverRunsTheItems"
+  [ranvelt_platform_tests]="-WorkPool.ProgressAndStopSeenWhoeverRunsTheItems:WorkPool.FailureOfAnyItemReachesTheCaller"
 )
 while IFS= read -r test; do
   name=$(basename "$test" .exe)
