@@ -224,19 +224,21 @@ for pair in "พจนานุกรม.dbf|辞書.txt|$win/辞書.txt" "$zdir\
 done
 if [ -z "$(find "$win" -name '*.tmp')" ]; then pass; else fail "temporary files left: $(find "$win" -name '*.tmp')"; fi
 
-# Ctrl+C: Wine hands SIGINT to the console's handlers as Ctrl+C. The run
-# stops, the old file stays, no temporary file is left, and the status is 130.
+# Ctrl+C: Wine hands SIGINT to the console's handlers as Ctrl+C. Sent once
+# the temporary file is there, i.e. mid-run, and again until the program has
+# ended (a second one ends it at once, removing the temporary file too): the
+# old file stays, no temporary file is left, and the status is 130.
+"$out/host/bench/ranvelt-make-bench-db" --seed "$seed" 400000 "$work/large.dbf"
 printf 'the file that was there before\n' >"$win/kept.txt"
 cp "$win/kept.txt" "$work/kept.txt"
-(cd "$win" && exec $wine "$windows" -d japanese-thai -f sql -e utf16 "$dbs/generated-100000.dbf" kept.txt \
+(cd "$win" && exec $wine "$windows" -d japanese-thai -f sql -e utf16 "$work/large.dbf" kept.txt \
   >stdout 2>stderr) &
 runner=$!
-# Stopped once the temporary file is there, i.e. mid-run.
-for _ in $(seq 1 200); do
+for _ in $(seq 1 400); do
   [ -n "$(find "$win" -name '.kept.txt.ranvelt-*.tmp' 2>/dev/null)" ] && break
-  sleep 0.05
+  sleep 0.02
 done
-kill -INT "$runner" 2>/dev/null || true
+while kill -INT "$runner" 2>/dev/null; do sleep 0.2; done
 status=0
 wait "$runner" || status=$?
 if [ "$status" = 130 ] && cmp -s "$win/kept.txt" "$work/kept.txt" && [ -z "$(find "$win" -name '*.tmp')" ]; then
