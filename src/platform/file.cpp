@@ -790,7 +790,8 @@ class RealFileSystem final : public FileSystem {
 #ifdef _WIN32
     if (IsWindowsDeviceName(target))
       Fail(target, std::make_error_code(std::errc::invalid_argument), kOpenWrite,
-           "Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください");
+           RANVELT_TRANSLATE_NOOP("FileReasons",
+                                  "Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください"));
 #endif
     Status status;
     if (const auto ec = StatPath(target, status); ec && ec != std::errc::no_such_file_or_directory)
