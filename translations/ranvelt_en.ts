@@ -56,6 +56,10 @@
 <context>
     <name>FileReasons</name>
     <message>
+        <source>Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください</source>
+        <translation>a name Windows keeps for devices (CON, NUL, COM1 and the like); choose another file name</translation>
+    </message>
+    <message>
         <source>通常のファイルではありません（名前付きパイプです）</source>
         <translation>not a regular file, but a named pipe</translation>
     </message>

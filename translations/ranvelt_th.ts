@@ -56,6 +56,10 @@
 <context>
     <name>FileReasons</name>
     <message>
+        <source>Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください</source>
+        <translation>เป็นชื่อที่ Windows สงวนไว้สำหรับอุปกรณ์ (CON, NUL, COM1 ฯลฯ) โปรดใช้ชื่อไฟล์อื่น</translation>
+    </message>
+    <message>
         <source>通常のファイルではありません（名前付きパイプです）</source>
         <translation>ไม่ใช่ไฟล์ปกติ (เป็นไปป์แบบมีชื่อ)</translation>
     </message>

@@ -995,7 +995,8 @@ void frmMain::cmdCommonDialog_Click(int index) {
     request.nameFilters = {formatItem, W(kAllFilesFilter)};
     request.filterPatterns = {QStringLiteral("*") + Q(extension), QStringLiteral("*")};
     request.defaultSuffix = Q(extension).mid(1);
-    request.initialFileName = Q(start.fileName);
+    // The input's own path, as typed, may be proposed: in the system's form.
+    request.initialFileName = QDir::toNativeSeparators(Q(start.fileName));
     request.initialFolder = Q(start.folder);
   }
   StartInExistingFolder(request);

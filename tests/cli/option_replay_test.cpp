@@ -45,8 +45,10 @@ std::string OutputBytes(const ConversionOptions& o) {
     EXPECT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "out.ifo"), ConversionRun::Outcome::Completed);
     std::string bytes;
     for (const std::filesystem::path& path : OutputFilePaths(o, dir / "out.ifo")) {
-      std::ifstream in(path, std::ios::binary);
-      bytes.append(std::istreambuf_iterator<char>(in), {});
+      {
+        std::ifstream in(path, std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), {});
+      }  // closed: Windows removes no open file
       std::filesystem::remove(path);
     }
     return bytes;

@@ -858,7 +858,9 @@ class WindowTest : public QObject {
     QTest::newRow("output equals input") << "DB" << "DB" << false << true;
     QTest::newRow("equal texts, missing file") << "DIR/none.dbf" << "DIR/none.dbf" << false << true;
     QTest::newRow("same file, other spelling") << "DB" << "DIR/./small.dbf" << false << true;
+#ifndef Q_OS_WIN  // QFile::link makes a shortcut there: a file of its own
     QTest::newRow("same file through a link") << "DB" << "DIR/link.dbf" << false << true;
+#endif
     QTest::newRow("another existing file") << "DB" << "DIR/big.dbf" << true << false;
   }
 
@@ -1179,9 +1181,12 @@ class WindowTest : public QObject {
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     // What the dialog keeps of its history lies in the folder that goes
     // with the program.
+    // (On Windows Qt keeps it in the registry, which it gives no way to move.)
     const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+#ifndef Q_OS_WIN
     QVERIFY2(kept.startsWith(settings_->path()), qPrintable(kept));
     QVERIFY(QFileInfo::exists(kept));
+#endif
     if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm")) {
       QSKIP("qtbase_ja.qm is not installed: Qt's own texts stay English");
     }
