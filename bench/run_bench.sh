@@ -251,11 +251,16 @@ awk -F'\t' '
     if ($1 == 28514 && text && !two) track(tj ? "tj_small" : "jt_small", $7 / $8, tj ? 1.5 : 2.5, name)
     if ($1 == 1000000 && $4 == "tsv" && $5 == "utf8") tsv[$3 SUBSEP $6] = $7
     if ($1 == 1000000 && $4 == "stardict") { stardict[$3 SUBSEP $6] = $7; sdname[$3 SUBSEP $6] = name
-      track("sd_rss", $9 * 1024 / $2, 2.0, name) }
+      sdrss[$3 SUBSEP $6] = $9; track("sd_rss", $9 * 1024 / $2, 2.0, name) }
+    if ($1 == 1000000 && $4 == "yomitan") { yomitan[$3 SUBSEP $6] = $7; yorss[$3 SUBSEP $6] = $9; yoname[$3 SUBSEP $6] = name }
     if ($1 == 1000000 && $4 == "sqlite") track("sq_rss", $9 * 1024 / $2, 1.6, name)
   }
   END {
     for (k in stardict) if (k in tsv) track("sd_tsv", stardict[k] / tsv[k], 2.0, sdname[k])
+    for (k in yomitan) if (k in stardict) {
+      track("yo_sd", yomitan[k] / stardict[k], 2.0, yoname[k])
+      track("yo_sd_rss", yorss[k] / sdrss[k], 1.0, yoname[k])
+    }
     report("tj_all", "T→J, 1,000,000 records, text formats, all cores", " × floor")
     report("jt_all", "J→T, 1,000,000 records, text formats, all cores", " × floor")
     report("tj_two", "T→J, 1,000,000 records, text formats, 2 cores", " × floor")
@@ -269,6 +274,8 @@ awk -F'\t' '
     report("sd_tsv", "StarDict against the Tsv UTF-8 of the same direction and cores, 1,000,000 records", " ×")
     report("sd_rss", "StarDict peak memory, 1,000,000 records", " × file")
     report("sq_rss", "SQLite peak memory, 1,000,000 records", " × file")
+    report("yo_sd", "Yomitan against the StarDict of the same direction and cores, 1,000,000 records", " ×")
+    report("yo_sd_rss", "Yomitan peak memory against the StarDict of the same direction and cores, 1,000,000 records", " ×")
   }' "$results"
 if [[ -s $sqlite_results ]]; then
   awk -F'\t' "$group_awk"'

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: those that building and
-# running need, and with --test also those that the tests need.
-#   bash scripts/setup.sh [--test]
-# run.sh calls it plain, test.sh with --test. One package a line.
+# running need, with --windows also those of the Windows cross build, and
+# with --test those that the tests need (the Windows build's under Wine
+# among them).
+#   bash scripts/setup.sh [--test | --windows]
+# run.sh calls it plain, windows.sh with --windows, test.sh with --test.
+# One package a line.
 set -euo pipefail
 
 run_packages=(
@@ -32,6 +35,7 @@ test_packages=(
   sqlite3                # the sqlite dialect loaded by the sqlite3 shell
   python3-pandas         # pandas reads the Csv and Tsv header rows
   python3
+  python3-jsonschema     # the Yomitan output's JSON held to a schema
   sdcv                   # a StarDict reader looks words up in the StarDict output
   dictzip                # its check of the compressed articles
   xvfb                   # the window on a real X server
@@ -42,11 +46,26 @@ test_packages=(
   appstream
 )
 
+# The Windows build: Debian's cross compiler, and what unpacks and builds
+# the libraries' source packages.
+windows_packages=(
+  gcc-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix
+  dpkg-dev               # apt-get source unpacks with dpkg-source
+  python3                # ICU's build
+  tcl                    # SQLite's single-file source is made with tclsh
+  zip
+)
+windows_test_packages=(
+  wine64                 # the Windows programs and tests run under Wine
+)
+
 packages=("${run_packages[@]}")
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: bash scripts/setup.sh [--test]" >&2; exit 2 ;;
+  --windows) packages+=("${windows_packages[@]}") ;;
+  --test) packages+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh [--test | --windows]" >&2; exit 2 ;;
 esac
 
 missing=()

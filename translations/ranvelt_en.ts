@@ -56,6 +56,10 @@
 <context>
     <name>FileReasons</name>
     <message>
+        <source>Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください</source>
+        <translation>a name Windows keeps for devices (CON, NUL, COM1 and the like); choose another file name</translation>
+    </message>
+    <message>
         <source>通常のファイルではありません（名前付きパイプです）</source>
         <translation>not a regular file, but a named pipe</translation>
     </message>
@@ -421,10 +425,6 @@ For conversions on the command line, use ranvelt-convert.
         <translation>StarDict dictionaries and SQLite databases cannot have a BOM (leave --bom out)</translation>
     </message>
     <message>
-        <source>--title は StarDict 辞書形式（-f stardict）でだけ指定できます</source>
-        <translation>--title can only be given for a StarDict dictionary (-f stardict)</translation>
-    </message>
-    <message>
         <source>使い方: ranvelt-convert [オプション] 入力.dbf 出力ファイル
         ranvelt-convert --info 入力.dbf
 詳しくは ranvelt-convert --help を参照してください。
@@ -453,22 +453,6 @@ Try ranvelt-convert --help for more.
     <message>
         <source>作成するデータ: タイ-日辞書（既定）、日-タイ辞書</source>
         <translation>The dictionary to make: Thai–Japanese (default) or Japanese–Thai</translation>
-    </message>
-    <message>
-        <source>ファイル形式（既定は pdic）
-pdic: PDICテキスト辞書形式、csv: カンマ区切りテキスト形式、
-tsv: タブ区切りテキスト形式、sql: SQLテーブル定義形式、
-stardict: StarDict 辞書形式、sqlite: SQLite データベース
-stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）
-を書き出します。出力ファイルには NAME.ifo を指定してください
-stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）</source>
-        <translation>File format (pdic by default)
-pdic: PDIC text dictionary, csv: comma-separated text,
-tsv: tab-separated text, sql: SQL table definition,
-stardict: StarDict dictionary, sqlite: SQLite database
-stardict writes NAME.ifo, NAME.idx, NAME.dict.dz (and NAME.syn
-for Japanese–Thai); give NAME.ifo as the output file
-stardict and sqlite are UTF-8 only (without a BOM)</translation>
     </message>
     <message>
         <source>文字コード（既定は tis-sjis）
@@ -515,11 +499,6 @@ also in a Japanese–Thai dictionary in tis-sjis</translation>
         <translation>Show the part of speech as English abbreviations
 (a Japanese–Thai dictionary in tis-sjis has them
 unless --pos-japanese is given)</translation>
-    </message>
-    <message>
-        <source>StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）</source>
-        <translation>Name of the StarDict dictionary
-(by default the output file name without .ifo)</translation>
     </message>
     <message>
         <source>データベースのファイル情報を表示して終了する</source>
@@ -632,6 +611,42 @@ Examples:
 </translation>
     </message>
     <message>
+        <source>Yomitan 辞書形式の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）</source>
+        <translation>Yomitan dictionaries are UTF-8 only (give -e utf8, or leave -e out)</translation>
+    </message>
+    <message>
+        <source>Yomitan 辞書形式には BOM を出力できません（--bom を省いてください）</source>
+        <translation>Yomitan dictionaries cannot have a BOM (leave --bom out)</translation>
+    </message>
+    <message>
+        <source>--title は StarDict 辞書形式（-f stardict）と Yomitan 辞書形式（-f yomitan）でだけ指定できます</source>
+        <translation>--title can only be given for a StarDict dictionary (-f stardict) or a Yomitan dictionary (-f yomitan)</translation>
+    </message>
+    <message>
+        <source>ファイル形式（既定は pdic）
+pdic: PDICテキスト辞書形式、csv: カンマ区切りテキスト形式、
+tsv: タブ区切りテキスト形式、sql: SQLテーブル定義形式、
+stardict: StarDict 辞書形式、sqlite: SQLite データベース、
+yomitan: Yomitan 辞書形式（.zip）
+stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）
+を書き出します。出力ファイルには NAME.ifo を指定してください
+stardict、sqlite と yomitan の文字コードは UTF-8 だけです（BOM なし）</source>
+        <translation>File format (pdic by default)
+pdic: PDIC text dictionary, csv: comma-separated text,
+tsv: tab-separated text, sql: SQL table definition,
+stardict: StarDict dictionary, sqlite: SQLite database,
+yomitan: Yomitan dictionary (.zip)
+stardict writes NAME.ifo, NAME.idx, NAME.dict.dz (and NAME.syn
+for Japanese–Thai); give NAME.ifo as the output file
+stardict, sqlite and yomitan are UTF-8 only (without a BOM)</translation>
+    </message>
+    <message>
+        <source>StarDict 辞書と Yomitan 辞書の名前
+（既定は出力ファイル名から .ifo または .zip を除いたもの）</source>
+        <translation>Name of the StarDict or Yomitan dictionary
+(by default the output file name without .ifo or .zip)</translation>
+    </message>
+    <message>
         <source>--sql-dialect は SQLテーブル定義形式（-f sql）でだけ指定できます</source>
         <translation>--sql-dialect can only be given for SQL (-f sql)</translation>
     </message>
@@ -649,7 +664,7 @@ Examples:
     </message>
     <message>
         <source>PostgreSQL 用の SQL（--sql-dialect postgresql）の文字コードは utf8、utf16、utf16be だけです。PostgreSQL には、タイ語と日本語で文字コードの違うこのファイル（tis-sjis）や、タイ語をフォントの文字で書いたファイル（thaifont）に当たるクライアントの文字コードがありません（-e utf8 を指定するか、-e を省いてください）</source>
-        <translation>SQL for PostgreSQL (--sql-dialect postgresql) is utf8, utf16 or utf16be only: PostgreSQL has no client encoding for a file whose Thai and Japanese are in different encodings (tis-sjis) or whose Thai is written in a font's letters (thaifont) (give -e utf8, or leave out -e)</translation>
+        <translation>SQL for PostgreSQL (--sql-dialect postgresql) is utf8, utf16 or utf16be only: PostgreSQL has no client encoding for a file whose Thai and Japanese are in different encodings (tis-sjis) or whose Thai is written in a font&apos;s letters (thaifont) (give -e utf8, or leave out -e)</translation>
     </message>
     <message>
         <source>SQLite 用の SQL（--sql-dialect sqlite）の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）</source>
@@ -872,6 +887,10 @@ Please check the folder.</translation>
     <message>
         <source>お手軽タイ語TrueTypeフォント用</source>
         <translation>For the Handy Thai TrueType font</translation>
+    </message>
+    <message>
+        <source>Yomitan 辞書形式 (*.zip)</source>
+        <translation>Yomitan dictionary (*.zip)</translation>
     </message>
 </context>
 </TS>

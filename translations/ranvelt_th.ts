@@ -56,6 +56,10 @@
 <context>
     <name>FileReasons</name>
     <message>
+        <source>Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください</source>
+        <translation>เป็นชื่อที่ Windows สงวนไว้สำหรับอุปกรณ์ (CON, NUL, COM1 ฯลฯ) โปรดใช้ชื่อไฟล์อื่น</translation>
+    </message>
+    <message>
         <source>通常のファイルではありません（名前付きパイプです）</source>
         <translation>ไม่ใช่ไฟล์ปกติ (เป็นไปป์แบบมีชื่อ)</translation>
     </message>
@@ -415,10 +419,6 @@ Qt ツールキットの標準のオプション（-platform、-style など）�
         <translation>พจนานุกรม StarDict และฐานข้อมูล SQLite ใส่ BOM ไม่ได้ (โปรดนำ --bom ออก)</translation>
     </message>
     <message>
-        <source>--title は StarDict 辞書形式（-f stardict）でだけ指定できます</source>
-        <translation>ระบุ --title ได้เฉพาะกับพจนานุกรม StarDict (-f stardict) เท่านั้น</translation>
-    </message>
-    <message>
         <source>使い方: ranvelt-convert [オプション] 入力.dbf 出力ファイル
         ranvelt-convert --info 入力.dbf
 詳しくは ranvelt-convert --help を参照してください。
@@ -447,23 +447,6 @@ Qt ツールキットの標準のオプション（-platform、-style など）�
     <message>
         <source>作成するデータ: タイ-日辞書（既定）、日-タイ辞書</source>
         <translation>ข้อมูลที่จะสร้าง: พจนานุกรมไทย-ญี่ปุ่น (ค่าเริ่มต้น) หรือญี่ปุ่น-ไทย</translation>
-    </message>
-    <message>
-        <source>ファイル形式（既定は pdic）
-pdic: PDICテキスト辞書形式、csv: カンマ区切りテキスト形式、
-tsv: タブ区切りテキスト形式、sql: SQLテーブル定義形式、
-stardict: StarDict 辞書形式、sqlite: SQLite データベース
-stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）
-を書き出します。出力ファイルには NAME.ifo を指定してください
-stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）</source>
-        <translation>รูปแบบไฟล์ (ค่าเริ่มต้น pdic)
-pdic: พจนานุกรมข้อความ PDIC, csv: ข้อความคั่นด้วยจุลภาค,
-tsv: ข้อความคั่นด้วยแท็บ, sql: นิยามตาราง SQL,
-stardict: พจนานุกรม StarDict, sqlite: ฐานข้อมูล SQLite
-stardict จะเขียน NAME.ifo, NAME.idx, NAME.dict.dz
-(และ NAME.syn สำหรับพจนานุกรมญี่ปุ่น-ไทย)
-โปรดระบุ NAME.ifo เป็นไฟล์ผลลัพธ์
-stardict และ sqlite ใช้ UTF-8 เท่านั้น (ไม่มี BOM)</translation>
     </message>
     <message>
         <source>文字コード（既定は tis-sjis）
@@ -510,11 +493,6 @@ tis-sjis และ thaifont ไม่มี BOM</translation>
         <translation>แสดงชนิดของคำเป็นตัวย่อภาษาอังกฤษแทนภาษาญี่ปุ่น
 (พจนานุกรมญี่ปุ่น-ไทยที่ใช้ tis-sjis จะใช้ตัวย่อภาษาอังกฤษ
 หากไม่ได้ระบุ --pos-japanese)</translation>
-    </message>
-    <message>
-        <source>StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）</source>
-        <translation>ชื่อของพจนานุกรม StarDict (ค่าเริ่มต้นคือชื่อไฟล์ผลลัพธ์
-ที่ตัด .ifo ออก)</translation>
     </message>
     <message>
         <source>データベースのファイル情報を表示して終了する</source>
@@ -622,6 +600,43 @@ stardict เขียนออกทางเอาต์พุตมาตร�
   เขียน TSV แบบ UTF-8 ออกทางเอาต์พุตมาตรฐาน และแสดงเฉพาะบรรทัดที่มีคำว่า 猫 (แมว):
     ranvelt-convert -qf tsv -e utf8 THAIDIC.dbf - | grep 猫
 </translation>
+    </message>
+    <message>
+        <source>Yomitan 辞書形式の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）</source>
+        <translation>พจนานุกรม Yomitan ใช้การเข้ารหัส UTF-8 เท่านั้น (โปรดระบุ -e utf8 หรือไม่ต้องระบุ -e)</translation>
+    </message>
+    <message>
+        <source>Yomitan 辞書形式には BOM を出力できません（--bom を省いてください）</source>
+        <translation>พจนานุกรม Yomitan ใส่ BOM ไม่ได้ (โปรดนำ --bom ออก)</translation>
+    </message>
+    <message>
+        <source>--title は StarDict 辞書形式（-f stardict）と Yomitan 辞書形式（-f yomitan）でだけ指定できます</source>
+        <translation>ระบุ --title ได้เฉพาะกับพจนานุกรม StarDict (-f stardict) และพจนานุกรม Yomitan (-f yomitan) เท่านั้น</translation>
+    </message>
+    <message>
+        <source>ファイル形式（既定は pdic）
+pdic: PDICテキスト辞書形式、csv: カンマ区切りテキスト形式、
+tsv: タブ区切りテキスト形式、sql: SQLテーブル定義形式、
+stardict: StarDict 辞書形式、sqlite: SQLite データベース、
+yomitan: Yomitan 辞書形式（.zip）
+stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）
+を書き出します。出力ファイルには NAME.ifo を指定してください
+stardict、sqlite と yomitan の文字コードは UTF-8 だけです（BOM なし）</source>
+        <translation>รูปแบบไฟล์ (ค่าเริ่มต้น pdic)
+pdic: พจนานุกรมข้อความ PDIC, csv: ข้อความคั่นด้วยจุลภาค,
+tsv: ข้อความคั่นด้วยแท็บ, sql: นิยามตาราง SQL,
+stardict: พจนานุกรม StarDict, sqlite: ฐานข้อมูล SQLite,
+yomitan: พจนานุกรม Yomitan (.zip)
+stardict จะเขียน NAME.ifo, NAME.idx, NAME.dict.dz
+(และ NAME.syn สำหรับพจนานุกรมญี่ปุ่น-ไทย)
+โปรดระบุ NAME.ifo เป็นไฟล์ผลลัพธ์
+stardict, sqlite และ yomitan ใช้ UTF-8 เท่านั้น (ไม่มี BOM)</translation>
+    </message>
+    <message>
+        <source>StarDict 辞書と Yomitan 辞書の名前
+（既定は出力ファイル名から .ifo または .zip を除いたもの）</source>
+        <translation>ชื่อของพจนานุกรม StarDict หรือ Yomitan (ค่าเริ่มต้นคือชื่อไฟล์ผลลัพธ์
+ที่ตัด .ifo หรือ .zip ออก)</translation>
     </message>
     <message>
         <source>--sql-dialect は SQLテーブル定義形式（-f sql）でだけ指定できます</source>
@@ -863,6 +878,10 @@ replace จะลบตาราง thaidic ของฐานข้อมูล
     <message>
         <source>お手軽タイ語TrueTypeフォント用</source>
         <translation>สำหรับฟอนต์ TrueType ภาษาไทยแบบง่าย</translation>
+    </message>
+    <message>
+        <source>Yomitan 辞書形式 (*.zip)</source>
+        <translation>พจนานุกรม Yomitan (*.zip)</translation>
     </message>
 </context>
 </TS>

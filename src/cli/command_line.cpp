@@ -86,6 +86,7 @@ constexpr Named<OutputFormat> kFormats[] = {
     {"sql", OutputFormat::Sql},
     {"stardict", OutputFormat::StarDict},
     {"sqlite", OutputFormat::Sqlite},
+    {"yomitan", OutputFormat::Yomitan},
 };
 constexpr Named<OutputEncoding> kEncodings[] = {
     {"tis-sjis", OutputEncoding::TisShiftJis}, {"utf8", OutputEncoding::Utf8},
@@ -295,15 +296,22 @@ class Parser {
   // Options that the chosen format has no use for; empty when there is none.
   Text FormatConflict() const {
     const bool utf8Only = IsUtf8OnlyFormat(choices_.format);
+    const bool yomitan = choices_.format == OutputFormat::Yomitan;
+    if (yomitan && encodingGiven_ && choices_.encoding != OutputEncoding::Utf8)
+      return Tr("ranvelt-convert",
+                "Yomitan 辞書形式の文字コードは UTF-8 だけです（-e utf8 を指定するか、-e を省いてください）");
     if (utf8Only && encodingGiven_ && choices_.encoding != OutputEncoding::Utf8)
       return Tr("ranvelt-convert",
                 "StarDict 辞書形式と SQLite データベースの文字コードは UTF-8 だけです"
                 "（-e utf8 を指定するか、-e を省いてください）");
+    if (yomitan && choices_.bom == true)
+      return Tr("ranvelt-convert", "Yomitan 辞書形式には BOM を出力できません（--bom を省いてください）");
     if (utf8Only && choices_.bom == true)
       return Tr("ranvelt-convert",
                 "StarDict 辞書形式と SQLite データベースには BOM を出力できません（--bom を省いてください）");
-    if (!title_.empty() && choices_.format != OutputFormat::StarDict)
-      return Tr("ranvelt-convert", "--title は StarDict 辞書形式（-f stardict）でだけ指定できます");
+    if (!title_.empty() && choices_.format != OutputFormat::StarDict && !yomitan)
+      return Tr("ranvelt-convert",
+                "--title は StarDict 辞書形式（-f stardict）と Yomitan 辞書形式（-f yomitan）でだけ指定できます");
     return DatabaseConflict();
   }
 
@@ -418,14 +426,15 @@ std::vector<HelpOption> HelpOptions() {
   return {
       {"-d, --direction thai-japanese|japanese-thai",
        Tr("ranvelt-convert", "作成するデータ: タイ-日辞書（既定）、日-タイ辞書")},
-      {"-f, --format pdic|csv|tsv|sql|stardict|sqlite",
+      {"-f, --format pdic|csv|tsv|sql|stardict|sqlite|yomitan",
        Tr("ranvelt-convert", "ファイル形式（既定は pdic）\n"
              "pdic: PDICテキスト辞書形式、csv: カンマ区切りテキスト形式、\n"
              "tsv: タブ区切りテキスト形式、sql: SQLテーブル定義形式、\n"
-             "stardict: StarDict 辞書形式、sqlite: SQLite データベース\n"
+             "stardict: StarDict 辞書形式、sqlite: SQLite データベース、\n"
+             "yomitan: Yomitan 辞書形式（.zip）\n"
              "stardict は NAME.ifo、NAME.idx、NAME.dict.dz（日-タイ辞書では NAME.syn も）\n"
              "を書き出します。出力ファイルには NAME.ifo を指定してください\n"
-             "stardict と sqlite の文字コードは UTF-8 だけです（BOM なし）")},
+             "stardict、sqlite と yomitan の文字コードは UTF-8 だけです（BOM なし）")},
       {"-e, --encoding tis-sjis|utf8|utf16|utf16be|thaifont",
        Tr("ranvelt-convert", "文字コード（既定は tis-sjis）\n"
              "tis-sjis: TIS（タイ語）/シフトJIS（日本語）、utf8: UTF-8、\n"
@@ -442,7 +451,8 @@ std::vector<HelpOption> HelpOptions() {
       {"    --pos-english", Tr("ranvelt-convert", "品詞を日本語でなく英語の略語で表示する\n"
                                  "（日-タイ辞書を tis-sjis で作るときは、--pos-japanese がなければ\n"
                                  "英語の略語です）")},
-      {"    --title TEXT", Tr("ranvelt-convert", "StarDict 辞書の名前（既定は出力ファイル名から .ifo を除いたもの）")},
+      {"    --title TEXT", Tr("ranvelt-convert", "StarDict 辞書と Yomitan 辞書の名前\n"
+                                "（既定は出力ファイル名から .ifo または .zip を除いたもの）")},
       {"    --sql-dialect mysql|postgresql|sqlite",
        Tr("ranvelt-convert", "sql の書き方: MySQL・MariaDB（既定）、PostgreSQL、SQLite\n"
              "postgresql は utf8、utf16、utf16be、sqlite は utf8 だけです（-e を省くと utf8）")},

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/console_reporter.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
@@ -22,7 +23,7 @@ Text CancelledText() { return Tr("ranvelt-convert", "変換を中止しました
 
 void Print(std::FILE* stream, const Text& text) {
   const std::string bytes = ToUtf8(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  WriteText(stream, bytes);
   std::fflush(stream);
 }
 

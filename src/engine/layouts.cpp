@@ -453,9 +453,8 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteSqlTail(w, english, pos, names);
       break;
 
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
@@ -481,9 +480,8 @@ void EntryLayouts::WriteJapaneseThaiHead(OutputWriter& w, TextView headword) {
       WriteAsciiText(w, kSqlStatementHead);
       WriteSqlValue(w, kQuote, headword, true);
       break;
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
@@ -523,9 +521,8 @@ void EntryLayouts::WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord
       WriteSqlTail(w, english, pos, names);
       break;
 
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 

@@ -23,6 +23,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include "platform/file_windows.h"
+#include "platform/windows_names.h"
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -86,13 +88,14 @@ constexpr int kWriteExistingFlags = _O_WRONLY;
 constexpr int kTemporaryFlags = _O_RDWR | _O_CREAT | _O_EXCL;
 
 int OpenDescriptor(const fs::path& path, int flags, std::error_code& ec) {
+  if ((flags & _O_EXCL) != 0) return windows::CreatePrivateFile(path, false, ec);
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
   ec = err != 0 ? std::error_code(err, std::generic_category()) : std::error_code();
   return err != 0 ? -1 : fd;
 }
 // Deleted by the system once closed.
-int OpenNameless(const fs::path& path, std::error_code& ec) { return OpenDescriptor(path, kTemporaryFlags | _O_TEMPORARY, ec); }
+int OpenNameless(const fs::path& path, std::error_code& ec) { return windows::CreatePrivateFile(path, true, ec); }
 Status ToStatus(const struct _stat64& st) {
   Status s;
   switch (st.st_mode & _S_IFMT) {
@@ -139,14 +142,13 @@ std::error_code TruncateDescriptor(int fd, std::uint64_t length) {
 }
 std::error_code SyncDescriptor(int fd) { return _commit(fd) != 0 ? LastError() : std::error_code(); }
 std::error_code CloseDescriptor(int fd) { return _close(fd) != 0 ? LastError() : std::error_code(); }
-// Windows keeps neither POSIX permissions nor owners on our files.
-std::error_code SetMode(int, unsigned) { return {}; }
+// Windows keeps no POSIX permissions: a new file gets the folder's, in
+// place of the temporary file's private ones (a replaced file keeps its own
+// through ReplaceFileW).
+std::error_code SetMode(int fd, unsigned) { return windows::InheritFolderPermissions(fd); }
 void KeepOwner(int, const Status&) {}
 unsigned NewFileMode() { return 0; }
-std::error_code ReplaceFile(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
+std::error_code ReplaceFile(const fs::path& from, const fs::path& to) { return windows::ReplaceWith(from, to); }
 std::error_code RemoveFile(const fs::path& path) { return _wunlink(path.c_str()) != 0 ? LastError() : std::error_code(); }
 void SyncFolder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has done it
 int DuplicateStandardOutput() {
@@ -785,6 +787,12 @@ class RealFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<PendingOutput> BeginOutput(const fs::path& target) override {
+#ifdef _WIN32
+    if (IsWindowsDeviceName(target))
+      Fail(target, std::make_error_code(std::errc::invalid_argument), kOpenWrite,
+           RANVELT_TRANSLATE_NOOP("FileReasons",
+                                  "Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください"));
+#endif
     Status status;
     if (const auto ec = StatPath(target, status); ec && ec != std::errc::no_such_file_or_directory)
       Fail(target, ec, kOpenWrite);
@@ -851,9 +859,14 @@ FileSystem& DefaultFileSystem() {
 }
 
 bool NameSameExistingFile(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  const auto first = windows::IdentityOf(a);
+  return first && first == windows::IdentityOf(b);
+#else
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   return !ec && same;
+#endif
 }
 
 Text ReasonText(std::error_code code) {

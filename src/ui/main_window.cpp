@@ -82,6 +82,7 @@ constexpr const char* kFormatItems[] = {
     QT_TRANSLATE_NOOP("ranvelt::frmMain", "SQLテーブル定義形式 (*.sql)"),
     QT_TRANSLATE_NOOP("ranvelt::frmMain", "StarDict 辞書形式 (*.ifo)"),
     QT_TRANSLATE_NOOP("ranvelt::frmMain", "SQLite データベース (*.sqlite)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "Yomitan 辞書形式 (*.zip)"),
 };
 constexpr const char* kEncodingItems[] = {
     QT_TRANSLATE_NOOP("ranvelt::frmMain", "TIS（タイ語）/シフトJIS（日本語）"),
@@ -994,7 +995,8 @@ void frmMain::cmdCommonDialog_Click(int index) {
     request.nameFilters = {formatItem, W(kAllFilesFilter)};
     request.filterPatterns = {QStringLiteral("*") + Q(extension), QStringLiteral("*")};
     request.defaultSuffix = Q(extension).mid(1);
-    request.initialFileName = Q(start.fileName);
+    // The input's own path, as typed, may be proposed: in the system's form.
+    request.initialFileName = QDir::toNativeSeparators(Q(start.fileName));
     request.initialFolder = Q(start.folder);
   }
   StartInExistingFolder(request);

@@ -181,10 +181,17 @@ TEST(CommandLine, PathsKeepTheirCharacters) {
 #endif
 }
 
-TEST(CommandLine, TitleNamesTheStarDictBook) {
+TEST(CommandLine, TitleNamesTheStarDictBookAndTheYomitanDictionary) {
   ParseResult r = ParseCommandLine({"-f", "stardict", "--title=タイ語 辞書", "in.dbf", "out.ifo"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
   EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語 辞書");
+  // One file: the standard output will do.
+  r = ParseCommandLine({"--title", "タイ語", "-f", "yomitan", "in.dbf", "-"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語");
+  EXPECT_EQ(r.commandLine->options.format, OutputFormat::Yomitan);
+  EXPECT_EQ(r.commandLine->options.encoding, OutputEncoding::Utf8);
+  EXPECT_FALSE(r.commandLine->options.writeBom);
   r = ParseCommandLine({"-f", "stardict", "in.dbf", "out.ifo"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
   EXPECT_EQ(r.commandLine->options.bookTitle, u"");
@@ -280,8 +287,11 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
       {{"-f", "stardict", "-e", "tis-sjis", "a", "b"}, u"UTF-8 だけ"},
       {{"-e", "utf16", "-f", "sqlite", "a", "b"}, u"-e utf8"},
       {{"-f", "sqlite", "--bom", "a", "b"}, u"--bom"},
+      {{"-f", "yomitan", "-e", "thaifont", "a", "b"}, u"Yomitan 辞書形式の文字コードは UTF-8 だけ"},
+      {{"-f", "yomitan", "--bom", "a", "b"}, u"Yomitan 辞書形式には BOM"},
       {{"-f", "stardict", "a", "-"}, u"標準出力には書き出せません"},
       {{"--title", "本", "a", "b"}, u"-f stardict"},
+      {{"-f", "sqlite", "--title", "本", "a", "b"}, u"-f yomitan"},
       {{"-f", "stardict", "--title", " ", "a", "b"}, u"--title の値が空"},
       {{"-f", "stardict", "a", "b", "--title"}, u"--title"},
       // The options of databases and data tools, where they have no use.
@@ -309,7 +319,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
                                u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
                                u"--version", u"--title", u"--sql-dialect mysql|postgresql|sqlite",
                                u"--if-exists fail|replace|append", u"replace はそのデータベースにある thaidic テーブルをデータごと削除します",
-                               u"--header", u"--skip-deleted", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite",
+                               u"--header", u"--skip-deleted", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite|yomitan",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);

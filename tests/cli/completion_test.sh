@@ -37,8 +37,9 @@ expect() {
   fi
 }
 
-expect "pdic|csv|tsv|sql|stardict|sqlite" ranvelt-convert -f ""
-expect "pdic|csv|tsv|sql|stardict|sqlite" ranvelt-convert -qf ""
+expect "pdic|csv|tsv|sql|stardict|sqlite|yomitan" ranvelt-convert -f ""
+expect "pdic|csv|tsv|sql|stardict|sqlite|yomitan" ranvelt-convert -qf ""
+expect "yomitan" ranvelt-convert --format=y
 expect "sql|stardict|sqlite" ranvelt-convert --format=s
 expect "utf16|utf16be" ranvelt-convert --encoding = utf1
 expect "japanese-thai" ranvelt-convert --direction=j

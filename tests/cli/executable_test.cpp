@@ -197,6 +197,9 @@ TEST_F(ConvertProgram, HelpAndVersionGoToStandardOutput) {
 // The language: --lang, else LANGUAGE, LC_ALL, LC_MESSAGES and LANG; every
 // message of the parse is in it, even one before --lang.
 TEST_F(ConvertProgram, MessagesInTheLanguageAskedFor) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the variables are set the POSIX shell's way; tests/windows/run.sh asks with --lang";
+#endif
   const std::string missing = (dir_ / "missing.dbf").string();
   struct Case {
     std::string environment;

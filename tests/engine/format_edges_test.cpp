@@ -138,15 +138,15 @@ TEST(FormatEdges, SqliteKeepsEveryRowOfTheSmallestDatabasesAndNoNul) {
   }
 }
 
-// A stop during the merge, the compression or the index keeps the files
-// that were there and leaves no temporary file.
+// A stop during the merge, the compression, the index or the joining of
+// the banks keeps the files that were there and leaves no temporary file.
 TEST(FormatEdges, StopDuringTheFinishingWorkKeepsTheOldFiles) {
   std::vector<RecordSpec> records;
   for (int i = 0; i < 20000; ++i)
     records.push_back(Record(u"ช้าง" + FromUtf8(std::to_string(i)), u"象，ぞう" + FromUtf8(std::to_string(i % 700)),
                              u"elephant", u"n."));
   const DictionaryDatabase db = MakeDatabase(records);
-  for (const OutputFormat format : {OutputFormat::StarDict, OutputFormat::Sqlite}) {
+  for (const OutputFormat format : {OutputFormat::StarDict, OutputFormat::Sqlite, OutputFormat::Yomitan}) {
     for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
       SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << ", direction "
                                         << static_cast<int>(direction));

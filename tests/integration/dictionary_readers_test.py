@@ -45,19 +45,14 @@ def convert(*args):
 
 # ---- StarDict ---------------------------------------------------------------
 
-def record(thai, japanese, english, hinshi):
-    return fixture.Record(fixture.tis(thai), japanese, english, hinshi.encode("ascii"),
-                          "", "", "", [], "", "", "")
-
-
 WORDS = [
-    record("หมา", "犬，いぬ", "dog", "n."),
-    record("กิน", "食べる，たべる", "eat", "vt."),
-    record("หมา", "野郎", "cur, scoundrel", "n."),
-    record("สุนัข", "犬", "dog", "n."),
-    record("คอมพิวเตอร์", "コンピューター", "computer", "n."),
-    record('ซีดี <R&D>', '円盤 <"CD">', "disc & <disk>", "n."),
-    record("ไป", "行く", "", ""),
+    fixture.word("หมา", "犬，いぬ", "dog", "n."),
+    fixture.word("กิน", "食べる，たべる", "eat", "vt."),
+    fixture.word("หมา", "野郎", "cur, scoundrel", "n."),
+    fixture.word("สุนัข", "犬", "dog", "n."),
+    fixture.word("คอมพิวเตอร์", "コンピューター", "computer", "n."),
+    fixture.word('ซีดี <R&D>', '円盤 <"CD">', "disc & <disk>", "n."),
+    fixture.word("ไป", "行く", "", ""),
 ]
 
 # (file name, options, book name, word count, {query: article}).
@@ -115,7 +110,7 @@ def test_stardict_many(work):
     records, whose shared headwords straddle the batches and their shares,
     still gives every article with the right pieces in file order."""
     count = 40000
-    words = [record(f"คำ{i // 2}", f"訳{i}，共{i // 3}", f"word {i}", "n.") for i in range(count)]
+    words = [fixture.word(f"คำ{i // 2}", f"訳{i}，共{i // 3}", f"word {i}", "n.") for i in range(count)]
     database = work / "many.dbf"
     database.write_bytes(fixture.database_bytes(words))
     queries = sorted({i + d for i in range(0, count, 997) for d in (-1, 0, 1)} |

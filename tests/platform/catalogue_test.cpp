@@ -28,7 +28,9 @@ TEST(Catalogue, LanguageFromTheEnvironment) {
     Language expected;
   };
   const Case cases[] = {
+#ifndef _WIN32  // there the user's language of Windows decides
       {{}, Language::Japanese},
+#endif
       {{{"LANG", "C"}}, Language::Japanese},
       {{{"LANG", "C.UTF-8"}}, Language::Japanese},
       {{{"LANG", "POSIX"}}, Language::Japanese},

@@ -79,6 +79,7 @@ Text T(const QString& t) { return t.toStdU16String(); }
 const char* const kFormatSources[] = {
     "PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)", "タブ区切りテキスト形式 (*.txt)",
     "SQLテーブル定義形式 (*.sql)",  "StarDict 辞書形式 (*.ifo)",        "SQLite データベース (*.sqlite)",
+    "Yomitan 辞書形式 (*.zip)",
 };
 
 const QString kIdle = QStringLiteral("変換開始");
@@ -324,7 +325,7 @@ class WindowTest : public QObject {
     QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
     QVERIFY(w_->optDicType[0]->isChecked());
     QVERIFY(!w_->optDicType[1]->isChecked());
-    QCOMPARE(w_->cmbFormat->count(), 6);
+    QCOMPARE(w_->cmbFormat->count(), 7);
     QCOMPARE(w_->cmbFormat->itemText(1), QStringLiteral("カンマ区切りテキスト形式 (*.csv)"));
     QCOMPARE(w_->cmbFormat->currentIndex(), 0);
     QCOMPARE(w_->cmbEncoding->count(), 5);
@@ -401,7 +402,8 @@ class WindowTest : public QObject {
     };
     QCOMPARE(items(w_->cmbFormat), (QStringList{"PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)",
                                                 "タブ区切りテキスト形式 (*.txt)", "SQLテーブル定義形式 (*.sql)",
-                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)"}));
+                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)",
+                                                "Yomitan 辞書形式 (*.zip)"}));
     QCOMPARE(items(w_->cmbEncoding),
              (QStringList{"TIS（タイ語）/シフトJIS（日本語）", "ユニコード（UTF-8）", "ユニコード（UTF-16）",
                           "ユニコード（UTF-16 big endian）", "お手軽タイ語TrueTypeフォント用"}));
@@ -785,8 +787,9 @@ class WindowTest : public QObject {
     }
   }
 
-  // While StarDict or SQLite is chosen the encoding shows UTF-8 without a
-  // mark and neither can be changed; one of the four gives back the user's.
+  // While StarDict, SQLite or Yomitan is chosen the encoding shows UTF-8
+  // without a mark and neither can be changed; one of the four gives back
+  // the user's.
   void utf8OnlyFormats_data() {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<int>("encoding");
@@ -798,6 +801,9 @@ class WindowTest : public QObject {
     QTest::newRow("back to the user's UTF-16 without BOM")
         << QStringList{"enc:2", "bom:0", "fmt:4", "fmt:5", "fmt:2"} << 2 << true << false << true;
     QTest::newRow("back to TIS") << QStringList{"fmt:5", "fmt:0"} << 0 << true << true << false;
+    QTest::newRow("Yomitan") << QStringList{"enc:4", "fmt:6"} << 1 << false << false << false;
+    QTest::newRow("Yomitan, then StarDict, then back to the user's UTF-16 BE")
+        << QStringList{"enc:3", "fmt:6", "fmt:4", "fmt:1"} << 3 << true << true << true;
   }
 
   void utf8OnlyFormats() {
@@ -852,7 +858,9 @@ class WindowTest : public QObject {
     QTest::newRow("output equals input") << "DB" << "DB" << false << true;
     QTest::newRow("equal texts, missing file") << "DIR/none.dbf" << "DIR/none.dbf" << false << true;
     QTest::newRow("same file, other spelling") << "DB" << "DIR/./small.dbf" << false << true;
+#ifndef Q_OS_WIN  // QFile::link makes a shortcut there: a file of its own
     QTest::newRow("same file through a link") << "DB" << "DIR/link.dbf" << false << true;
+#endif
     QTest::newRow("another existing file") << "DB" << "DIR/big.dbf" << true << false;
   }
 
@@ -1173,9 +1181,12 @@ class WindowTest : public QObject {
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     // What the dialog keeps of its history lies in the folder that goes
     // with the program.
+    // (On Windows Qt keeps it in the registry, which it gives no way to move.)
     const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+#ifndef Q_OS_WIN
     QVERIFY2(kept.startsWith(settings_->path()), qPrintable(kept));
     QVERIFY(QFileInfo::exists(kept));
+#endif
     if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm")) {
       QSKIP("qtbase_ja.qm is not installed: Qt's own texts stay English");
     }
