@@ -404,9 +404,8 @@ void EntryLayouts::WritePartOfSpeechPiece(OutputWriter& w, const DictionaryRecor
         WriteSqlValue(w, kCommaQuote, names ? pos.japanese : pos.english, names);
       }
       break;
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
