@@ -41,30 +41,34 @@ TextView TrimView(TextView piece) {
   return piece.substr(first, last - first);
 }
 
-// Sorts a long vector in parts on other workers too, then merges them. The
-// order must be total: the result is then what one sort gives. On two
-// workers or fewer the other one is busy collecting the next page.
-template <class T, class Less>
-void SortInParts(WorkPool& pool, std::vector<T>& items, Less less) {
-  const std::size_t parts = std::min<std::size_t>(
-      {tuning::kMostPageSortParts, pool.workers() / 2, items.size() / tuning::kLeastPerPageSortPart});
-  if (parts < 2) {
-    std::sort(items.begin(), items.end(), less);
-    return;
-  }
-  std::vector<std::size_t> bounds(parts + 1);
-  for (std::size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
-  pool.ForEach(parts, [&](std::size_t p) {
-    std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
-              items.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), less);
-  });
-  for (std::size_t width = 1; width < parts; width *= 2) {
-    for (std::size_t p = 0; p + width < parts; p += 2 * width) {
-      const auto at = [&](std::size_t q) {
-        return items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(q, parts)]);
-      };
-      std::inplace_merge(at(p), at(p + width), at(p + 2 * width), less);
+// What a page is sorted on: the first eight bytes of an entry's sort key as
+// one number, and the entry.
+struct PrefixItem {
+  std::uint64_t prefix;
+  std::uint32_t index;
+};
+
+// Orders the items by prefix, those of equal prefixes in the order they
+// come (by index, as they are made): eight passes of a byte each, from the
+// lowest, each stable, the passes in which every item has the same byte
+// left out. The histograms of all eight come from one look at the items.
+void SortByPrefix(std::vector<PrefixItem>& items, std::vector<PrefixItem>& scratch) {
+  const std::size_t n = items.size();
+  std::uint32_t counts[8][256] = {};
+  for (const PrefixItem& item : items)
+    for (int d = 0; d < 8; ++d) ++counts[d][(item.prefix >> (8 * d)) & 0xFF];
+  scratch.resize(n);
+  for (int d = 0; d < 8; ++d) {
+    std::uint32_t* count = counts[d];
+    if (count[(items[0].prefix >> (8 * d)) & 0xFF] == n) continue;
+    std::uint32_t at = 0;
+    for (int b = 0; b < 256; ++b) {
+      const std::uint32_t c = count[b];
+      count[b] = at;
+      at += c;
     }
+    for (const PrefixItem& item : items) scratch[count[(item.prefix >> (8 * d)) & 0xFF]++] = item;
+    items.swap(scratch);
   }
 }
 
@@ -144,7 +148,7 @@ void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::ui
 
 void IndexPage::Reserve(std::size_t entries) { slots_.reserve(entries); }
 
-void IndexPage::Sort(const UCollator* collator, WorkPool& pool) {
+void IndexPage::Sort(const UCollator* collator) {
   const std::size_t n = slots_.size();
   if (n < 2) return;
 
@@ -164,14 +168,10 @@ void IndexPage::Sort(const UCollator* collator, WorkPool& pool) {
   }
   const std::vector<std::uint32_t>& keyStart = keyStart_;
 
-  // Sorting on the first eight key bytes as one number settles almost every
-  // comparison without touching the keys; ties fall back to the rest of the
-  // key, then to the order of adding, which keeps the sort stable.
-  struct Item {
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
-  std::vector<Item> order(n);
+  // The first eight key bytes as one number settle almost every place
+  // without touching the keys; ties fall back to the rest of the key, then
+  // to the order of adding, which keeps the sort stable.
+  std::vector<PrefixItem> order(n);
   const std::uint8_t* base = keys_.data();
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::size_t length = keyStart[i + 1] - keyStart[i];
@@ -179,8 +179,11 @@ void IndexPage::Sort(const UCollator* collator, WorkPool& pool) {
     for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[i] + b] : 0u);
     order[i] = {prefix, i};
   }
-  const auto less = [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  // Equal prefixes come out in the order of adding; only their runs need
+  // the rest of the keys, and where those are equal too the order stays.
+  std::vector<PrefixItem> scratch;
+  SortByPrefix(order, scratch);
+  const auto rest = [&](const PrefixItem& a, const PrefixItem& b) {
     const std::size_t la = keyStart[a.index + 1] - keyStart[a.index];
     const std::size_t lb = keyStart[b.index + 1] - keyStart[b.index];
     if (la > 8 && lb > 8) {
@@ -189,18 +192,18 @@ void IndexPage::Sort(const UCollator* collator, WorkPool& pool) {
     }
     return a.index < b.index;
   };
-  // Keys made ahead mean a small index, of a few pages sorted aside one
-  // thread each, which leaves other cores to share the sort; a large one
-  // sorts many pages side by side already.
-  if (keysGiven) {
-    SortInParts(pool, order, less);
-  } else {
-    std::sort(order.begin(), order.end(), less);
+  for (std::size_t first = 0; first < n;) {
+    std::size_t last = first + 1;
+    while (last < n && order[last].prefix == order[first].prefix) ++last;
+    if (last - first > 1)
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(last),
+                rest);
+    first = last;
   }
 
   std::vector<Slot> sorted;
   sorted.reserve(n);
-  for (const Item& item : order) sorted.push_back(slots_[item.index]);
+  for (const PrefixItem& item : order) sorted.push_back(slots_[item.index]);
   slots_.swap(sorted);
   arena_.shrink_to_fit();
   std::vector<std::uint8_t>().swap(keys_);
@@ -327,7 +330,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       }
     }
   }
-  pages_.back().Sort(Collator(), pool_);
+  pages_.back().Sort(Collator());
   WaitForSorting();
   return BuildResult::Completed;
 }
@@ -345,7 +348,7 @@ void JapaneseIndex::SortFullPageAside() {
   // A collator is not to be shared between threads: each sort has a copy.
   std::shared_ptr<UCollator> clone = CloneCollator();
   IndexPage& page = pages_.back();
-  sorting_.emplace_back(pool_, [this, &page, clone] { page.Sort(clone.get(), pool_); });
+  sorting_.emplace_back(pool_, [&page, clone] { page.Sort(clone.get()); });
 }
 
 void JapaneseIndex::WaitForSorting() {

@@ -61,10 +61,10 @@ class IndexPage {
   std::int32_t firstRecord() const { return firstRecord_; }
   std::int32_t lastRecord() const { return lastRecord_; }
   void Reserve(std::size_t entries);
-  // Orders the entries by the collator's sort keys; entries whose keys are
-  // equal keep the order in which they were added. Keys given with the
-  // entries are sorted on up to half the pool's workers.
-  void Sort(const UCollator* collator, WorkPool& pool);
+  // Orders the entries by the collator's sort keys (those given with the
+  // entries, or made here); entries whose keys are equal keep the order in
+  // which they were added.
+  void Sort(const UCollator* collator);
 
  private:
   struct Slot {

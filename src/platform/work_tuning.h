@@ -48,10 +48,6 @@ inline constexpr unsigned kMostSplitWorkers = 6;
 // few pages sorted aside, one worker each, would leave most cores idle. For
 // more, pages are sorted side by side already.
 inline constexpr std::size_t kMostRecordsKeyedWhileSplitting = 65536;
-// A page whose keys were made while splitting is sorted in parts on up to
-// this many workers (half the pool: the others collect the next page).
-inline constexpr unsigned kMostPageSortParts = 4;
-inline constexpr std::size_t kLeastPerPageSortPart = 8192;
 
 // The part of each record's Japanese-to-Thai entry that does not depend on
 // the headword is made once per record, in this many parts at most, for
