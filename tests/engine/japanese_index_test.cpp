@@ -2,11 +2,14 @@
 // the walk over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "engine/japanese_index.h"
+#include "platform/collation_library.h"
 #include "engine_test_support.h"
 
 namespace ranvelt::testing {
@@ -158,6 +161,42 @@ TEST(JapaneseIndex, EqualKeysKeepTheirOrderAcrossChunksAndPages) {
   const Entries walk = Build(records);
   ASSERT_EQ(walk.size(), expected.size());
   EXPECT_TRUE(walk == expected);
+}
+
+// A page's sort against its plain twin, a stable sort by whole sort keys:
+// headwords of a few letters from a small set, so that many share their
+// first key bytes or are equal, short ones and long ones, with and without
+// the keys given as they are added.
+TEST(JapaneseIndex, PageSortIsTheStableSortByWholeKeys) {
+  const CollationFunctions& icu = CollationLibrary();
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* collator = icu.open("ja", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  icu.setStrength(collator, UCOL_SECONDARY);
+  const std::u16string letters = u"あいアイかがカ犬猫語aAbB1ー・";
+  std::mt19937 random(17);
+  std::vector<Text> headwords;
+  for (int i = 0; i < 20000; ++i) {
+    Text word;
+    const std::size_t length = 1 + random() % (i % 5 == 0 ? 14 : 4);
+    for (std::size_t k = 0; k < length; ++k) word += letters[random() % letters.size()];
+    headwords.push_back(word);
+  }
+  std::vector<std::vector<std::uint8_t>> keys(headwords.size());
+  for (std::size_t i = 0; i < headwords.size(); ++i) AppendSortKey(collator, headwords[i], keys[i]);
+  std::vector<std::size_t> expected(headwords.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  for (const bool keysGiven : {false, true}) {
+    IndexPage page;
+    for (std::size_t i = 0; i < headwords.size(); ++i)
+      page.Add(headwords[i], static_cast<std::int32_t>(i), keysGiven ? std::span(keys[i]) : std::span<std::uint8_t>());
+    page.Sort(collator);
+    ASSERT_EQ(page.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+      ASSERT_EQ(page[k].recordIndex, static_cast<std::int32_t>(expected[k])) << k << " keys given " << keysGiven;
+  }
+  icu.close(collator);
 }
 
 // Also when the records are split ahead on other threads (the larger one).
