@@ -74,9 +74,9 @@ void SortByPrefix(std::vector<PrefixItem>& items, std::vector<PrefixItem>& scrat
 
 }  // namespace
 
-std::span<const Text> HeadwordSplitter::Split(const DictionaryRecord& record) {
+std::span<const TextView> HeadwordSplitter::SplitViews(const DictionaryRecord& record) {
   // The blanks and NULs that fill the field only lengthen its last piece,
-  // which TrimField cuts back, and neither byte can end a two-byte code.
+  // which the trim cuts back, and neither byte can end a two-byte code.
   // Only RemoveLineBreaks' length test sees the field's whole width, so a
   // field with a CR is decoded whole.
   const auto bytes = record.JapaneseBytes();
@@ -85,26 +85,28 @@ std::span<const Text> HeadwordSplitter::Split(const DictionaryRecord& record) {
   DecodeCp932Into(bytes.first(end), field_);
   if (field_.find(u'\r') != Text::npos) {
     DecodeCp932Into(bytes, field_);
-    field_ = RemoveLineBreaks(std::move(field_));
+    RemoveLineBreaksIn(field_);
   }
-  if (field_.find(u',') != Text::npos) field_ = WidenCommas(std::move(field_));
-  field_.push_back(kWideComma);
-
-  std::size_t count = 0;
+  // Both commas split (the narrow one is widened first, and no headword
+  // keeps either); each piece trimmed, the empty ones left out.
+  views_.clear();
+  const char16_t* const text = field_.data();
+  const std::size_t n = field_.size();
   std::size_t start = 0;
-  while (start < field_.size()) {
-    const std::size_t comma = field_.find(kWideComma, start);
-    const TextView candidate = TrimView(TextView(field_).substr(start, comma - start));
-    if (!candidate.empty()) {
-      if (count == headwords_.size()) headwords_.emplace_back();
-      Text& piece = headwords_[count];
-      piece.assign(candidate);
-      piece = TrimField(std::move(piece));
-      if (!piece.empty()) ++count;
-    }
-    start = comma + 1;
+  for (std::size_t i = 0; i <= n; ++i) {
+    if (i < n && text[i] != u',' && text[i] != kWideComma) continue;
+    const TextView piece = TrimView(TextView(text + start, i - start));
+    if (!piece.empty()) views_.push_back(piece);
+    start = i + 1;
   }
-  return std::span<const Text>(headwords_.data(), count);
+  return views_;
+}
+
+std::span<const Text> HeadwordSplitter::Split(const DictionaryRecord& record) {
+  const std::span<const TextView> views = SplitViews(record);
+  if (headwords_.size() < views.size()) headwords_.resize(views.size());
+  for (std::size_t k = 0; k < views.size(); ++k) headwords_[k].assign(views[k]);
+  return std::span<const Text>(headwords_.data(), views.size());
 }
 
 void IndexPage::Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey) {
@@ -282,7 +284,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
     for (std::int32_t i = 0; i <= lastIndex; ++i) {
       if (stopped(i)) return BuildResult::Cancelled;
       if (skipDeleted && db.record(i).deleted()) continue;
-      for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
+      for (const TextView headword : splitter.SplitViews(db.record(i))) Insert(headword, i);
     }
   } else {
     // The sort keys too are made there, each worker with a collator of its
@@ -302,7 +304,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
           const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kPerChunk));
           for (std::int32_t i = first; i < last; ++i) {
             if (skipDeleted && db.record(i).deleted()) continue;
-            for (const Text& headword : state.splitter.Split(db.record(i))) {
+            for (const TextView headword : state.splitter.SplitViews(db.record(i))) {
               chunk.pieces.push_back({static_cast<std::uint32_t>(chunk.text.size()),
                                       static_cast<std::uint32_t>(headword.size()), 0, 0, i});
               chunk.text.insert(chunk.text.end(), headword.begin(), headword.end());

@@ -27,9 +27,13 @@ class HeadwordSplitter {
  public:
   // Valid until the next call.
   std::span<const Text> Split(const DictionaryRecord& record);
+  // The same headwords as views into the splitter's own text, valid until
+  // the next call.
+  std::span<const TextView> SplitViews(const DictionaryRecord& record);
 
  private:
   Text field_;
+  std::vector<TextView> views_;
   std::vector<Text> headwords_;
 };
 
