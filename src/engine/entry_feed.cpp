@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <cstdlib>
 
 #include "platform/ordered_work.h"
 #include "platform/work_tuning.h"
@@ -17,7 +16,6 @@ EntryFeed::Cut EntryFeed::CutFor(const WorkPool& pool, std::size_t count, bool k
   cut.perChunk =
       std::clamp(share, tuning::kSmallestChunk, keptEntries ? tuning::kLargestKeptChunk : tuning::kLargestChunk);
   cut.helpers = workers - 1;
-  if (const char* h = std::getenv("RANVELT_HELPERS")) cut.helpers = std::min<unsigned>(cut.helpers, std::atoi(h));
   return cut;
 }
 

@@ -89,9 +89,18 @@ inline std::uint8_t* PutAscii(std::uint8_t* p, const std::uint8_t* bytes, std::s
   }
 }
 
-inline std::uint8_t* Put(std::uint8_t* p, const std::vector<std::uint8_t>& bytes) {
-  std::memcpy(p, bytes.data(), bytes.size());
-  return p + bytes.size();
+// Whether any of the eight bytes of x is below 0x20 or above 0x7E.
+constexpr bool OutsidePrintableAscii(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const std::uint64_t below = (x - 0x20 * kOnes) & ~x;   // high bit where a byte < 0x20 (or >= 0xA0)
+  const std::uint64_t above = (x + kOnes) | x;           // high bit where a byte >= 0x7F
+  return ((below | above) & kHighs) != 0;
+}
+// Whether any byte of x is b.
+constexpr bool HasByte(std::uint64_t x, std::uint8_t b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const std::uint64_t y = x ^ (b * kOnes);
+  return ((y - kOnes) & ~y & kHighs) != 0;
 }
 
 // The code page 932 bytes of what each two-byte code and single byte
@@ -101,6 +110,9 @@ inline std::uint8_t* Put(std::uint8_t* p, const std::vector<std::uint8_t>& bytes
 struct Cp932Recoding {
   std::uint16_t pair[Cp932Tables::kLeadByteCount * 256];
   std::uint16_t single[256];
+  // The same as UTF-16 units, 0 where the code is 0.
+  char16_t pairUnit[Cp932Tables::kLeadByteCount * 256];
+  char16_t singleUnit[256];
 
   static bool Plain(char16_t c) { return c >= 0x80 && c != u'\u3000'; }
   Cp932Recoding() {
@@ -110,12 +122,16 @@ struct Cp932Recoding {
       for (int trail = 0; trail < 256; ++trail) {
         const auto l = static_cast<std::uint8_t>(lead), r = static_cast<std::uint8_t>(trail);
         const char16_t c = t.Pair(l, r);
-        pair[Cp932Tables::LeadSlot(l) * 256 + trail] = IsCp932TrailByte(r) && Plain(c) ? Cp932CodeOf(c) : 0;
+        const bool plain = IsCp932TrailByte(r) && Plain(c);
+        pair[Cp932Tables::LeadSlot(l) * 256 + trail] = plain ? Cp932CodeOf(c) : 0;
+        pairUnit[Cp932Tables::LeadSlot(l) * 256 + trail] = plain ? c : 0;
       }
     }
     for (int b = 0; b < 256; ++b) {
       const char16_t c = t.Single(static_cast<std::uint8_t>(b));
-      single[b] = b >= 0x80 && !IsCp932LeadByte(static_cast<std::uint8_t>(b)) && Plain(c) ? Cp932CodeOf(c) : 0;
+      const bool plain = b >= 0x80 && !IsCp932LeadByte(static_cast<std::uint8_t>(b)) && Plain(c);
+      single[b] = plain ? Cp932CodeOf(c) : 0;
+      singleUnit[b] = plain ? c : 0;
     }
   }
   static const Cp932Recoding& Get() {
@@ -166,13 +182,23 @@ FastEntries::FastEntries(const ConversionOptions& options) : options_(options), 
   sqlEnd_ = Encoded(u");\r\n", false);
   englishLabel_ = Encoded(u" 〈英語〉", true);
   englishMarker_ = Encoded(u" (Eng.) ", false);
+  const bool csv = options.format == OutputFormat::Csv;
+  const bool sql = options.format == OutputFormat::Sql;
+  for (int b = 0; b < 256; ++b) {
+    const auto u = static_cast<std::uint8_t>(b);
+    thaiStops_[u] = b < 0x20 || (csv && (b == ',' || b == '"')) || (sql && IsSqlSpecial(u));
+    if (b < 0x80) japaneseStops_[u] = b < 0x20 || ((csv || sql) && b == '"') || (sql && (b == '\\' || b == '\''));
+  }
   Cp932Recoding::Get();
 }
 
-std::vector<std::uint8_t> FastEntries::Encoded(TextView text, bool unicode) {
+FastEntries::Fixed FastEntries::Encoded(TextView text, bool unicode) {
   scratch_.ResetWriter();
   (unicode ? WriteUnicodeText : WriteAsciiText)(scratch_, text);
-  return {scratch_.buffer().data(), scratch_.buffer().data() + scratch_.fillCount()};
+  Fixed piece;
+  piece.size = static_cast<std::size_t>(scratch_.fillCount());
+  std::memcpy(piece.bytes.data(), scratch_.buffer().data(), piece.size);
+  return piece;
 }
 
 bool FastEntries::Write(OutputWriter& w, const DictionaryRecord& record, DicType direction) {
@@ -242,24 +268,29 @@ std::uint8_t* FastEntries::Entry(std::uint8_t* p, const DictionaryRecord& record
 template <E Encoding>
 std::uint8_t* FastEntries::Thai(std::uint8_t* p, const DictionaryRecord& record) const {
   const std::span<const std::uint8_t> thai = Trimmed(record.Thai());
-  const bool csv = options_.format == OutputFormat::Csv;
-  const bool sql = options_.format == OutputFormat::Sql;
-  for (const std::uint8_t b : thai) {
-    // Controls are dropped or made blanks, and these escaped or enclosed.
-    if (b < 0x20 || (csv && (b == ',' || b == '"')) || (sql && IsSqlSpecial(b))) return nullptr;
-  }
+  // Controls are dropped or made blanks, and some bytes escaped or enclosed.
+  bool stop = false;
+  for (const std::uint8_t b : thai) stop |= thaiStops_[b];
+  if (stop) return nullptr;
   if constexpr (Encoding == E::TisShiftJis) {
     std::memcpy(p, thai.data(), thai.size());
     p += thai.size();
     *p++ = 0xA0;
-  } else {
+  } else if constexpr (Encoding == E::Utf8) {
     for (const std::uint8_t b : thai) {
-      if (b < 0xA0) {
-        p = PutUnit<Encoding>(p, b);
+      if (b >= 0xA0) {
+        // U+0E00 + (b - 0xA0): E0 B8 80 ... E0 B9 9F.
+        const unsigned v = b + 0x0D60u;
+        p[0] = 0xE0;
+        p[1] = static_cast<std::uint8_t>(0x80 + ((v >> 6) & 0x3F));
+        p[2] = static_cast<std::uint8_t>(0x80 + (v & 0x3F));
+        p += 3;
       } else {
-        p = PutUnit<Encoding>(p, static_cast<char16_t>(b + 0x0D60));
+        p = PutUnit<Encoding>(p, b);
       }
     }
+  } else {
+    for (const std::uint8_t b : thai) p = PutUnit<Encoding>(p, b < 0xA0 ? char16_t{b} : static_cast<char16_t>(b + 0x0D60));
   }
   return p;
 }
@@ -267,41 +298,37 @@ std::uint8_t* FastEntries::Thai(std::uint8_t* p, const DictionaryRecord& record)
 template <E Encoding>
 std::uint8_t* FastEntries::Japanese(std::uint8_t* p, const DictionaryRecord& record) const {
   const std::span<const std::uint8_t> bytes = Trimmed(record.JapaneseBytes());
-  const bool quoted = options_.format == OutputFormat::Csv || options_.format == OutputFormat::Sql;
-  const bool sql = options_.format == OutputFormat::Sql;
-  const Cp932Tables& t = Cp932Tables::Get();
   const Cp932Recoding& recoding = Cp932Recoding::Get();
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n;) {
     const std::uint8_t b = bytes[i];
     if (b < 0x80) {
       // Controls and line breaks, and what Csv encloses or Sql escapes.
-      if (b < 0x20 || (quoted && b == '"') || (sql && (b == '\\' || b == '\''))) return nullptr;
+      if (japaneseStops_[b]) return nullptr;
       p = b == ',' ? PutUnit<Encoding>(p, u'\uFF0C') : PutAscii<Encoding>(p, b);
       ++i;
       continue;
     }
-    std::uint16_t code;
-    char16_t c;
-    if (IsCp932LeadByte(b)) {
+    // A lone lead byte, or a character the chain treats apart, gives 0.
+    std::size_t at;
+    bool pair = IsCp932LeadByte(b);
+    if (pair) {
       if (i + 1 == n) return nullptr;
-      const std::uint8_t trail = bytes[i + 1];
-      code = recoding.pair[Cp932Tables::LeadSlot(b) * 256 + trail];
-      if (code == 0) return nullptr;  // a lone lead byte, or a fill character
-      c = t.Pair(b, trail);
-      i += 2;
+      at = static_cast<std::size_t>(Cp932Tables::LeadSlot(b)) * 256 + bytes[i + 1];
     } else {
-      code = recoding.single[b];
-      if (code == 0) return nullptr;
-      c = t.Single(b);
-      ++i;
+      at = b;
     }
     if constexpr (Encoding == E::TisShiftJis) {
+      const std::uint16_t code = pair ? recoding.pair[at] : recoding.single[at];
+      if (code == 0) return nullptr;
       if (IsTwoByteCode(code)) *p++ = static_cast<std::uint8_t>(code >> 8);
       *p++ = static_cast<std::uint8_t>(code & 0xFF);
     } else {
+      const char16_t c = pair ? recoding.pairUnit[at] : recoding.singleUnit[at];
+      if (c == 0) return nullptr;
       p = PutUnit<Encoding>(p, c);
     }
+    i += pair ? 2 : 1;
   }
   return p;
 }
@@ -310,14 +337,21 @@ template <E Encoding>
 std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& record, DicType direction) const {
   if (!options_.includeEnglish) return p;
   const std::span<const std::uint8_t> english = Trimmed(record.EnglishBytes());
-  bool commaOrQuote = false;
-  for (const std::uint8_t b : english) {
-    // Controls and line breaks, full-width forms and other code page 932
-    // characters take the text chain.
-    if (b < 0x20 || b > 0x7E) return nullptr;
-    commaOrQuote |= b == ',' || b == '"';
-  }
+  // Controls and line breaks, full-width forms and other code page 932
+  // characters take the text chain: eight bytes at a time, the field's own
+  // bytes past its end read as blanks.
   const std::size_t n = english.size();
+  bool outside = false;
+  bool comma = false, quote = false;
+  for (std::size_t k = 0; k < n; k += 8) {
+    std::uint64_t word = 0x2020202020202020ull;
+    std::memcpy(&word, english.data() + k, std::min<std::size_t>(8, n - k));
+    outside |= OutsidePrintableAscii(word);
+    comma |= HasByte(word, ',');
+    quote |= HasByte(word, '"');
+  }
+  if (outside) return nullptr;
+  const bool commaOrQuote = comma || quote;
   std::uint8_t spaced[4 * kEnglishSize];
   switch (options_.format) {
     case OutputFormat::PdicText: {
@@ -341,6 +375,7 @@ std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& reco
     }
     case OutputFormat::Tsv:
       p = Put(p, separator_);
+      if (!comma) return PutAscii<Encoding>(p, english.data(), n);
       return PutAscii<Encoding>(p, spaced, SpacedAfterCommas(english.data(), n, spaced));
     case OutputFormat::Sql: {
       p = Put(p, commaQuote_);

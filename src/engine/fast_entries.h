@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "database/dbf.h"
@@ -37,7 +38,7 @@ class FastEntries {
 
   // Bytes an entry may take at most, with a part of speech of up to
   // kMostPieceBytes.
-  static constexpr std::int64_t kMostEntryBytes = 2048;
+  static constexpr std::int64_t kMostEntryBytes = 4096;
   static constexpr std::size_t kMostPieceBytes = 1024;
 
  private:
@@ -64,16 +65,28 @@ class FastEntries {
   std::uint8_t* English(std::uint8_t* p, const DictionaryRecord& record, DicType direction) const;
   // The piece of the record's part of speech; nullptr where it is too long.
   const std::uint8_t* PartOfSpeech(const DictionaryRecord& record, DicType direction, std::size_t& length);
-  // Text as the writers put it in the encoding, for the fixed pieces.
-  std::vector<std::uint8_t> Encoded(TextView text, bool unicode);
+  // A fixed piece in the encoding, stored whole: copied at full width and
+  // counted at its length, which the room an entry is given allows for.
+  struct Fixed {
+    std::array<std::uint8_t, 64> bytes{};
+    std::size_t size = 0;
+  };
+  Fixed Encoded(TextView text, bool unicode);
+  static std::uint8_t* Put(std::uint8_t* p, const Fixed& piece) {
+    std::memcpy(p, piece.bytes.data(), piece.bytes.size());
+    return p + piece.size;
+  }
 
   ConversionOptions options_;
   bool enabled_ = false;
   EntryLayouts plain_;
   OutputWriter scratch_;
 
-  std::vector<std::uint8_t> crLf_, separator_, sqlHead_, quote_, commaQuote_, sqlEnd_, englishLabel_,
-      englishMarker_;
+  Fixed crLf_, separator_, sqlHead_, quote_, commaQuote_, sqlEnd_, englishLabel_, englishMarker_;
+  // Per byte: whether it keeps a Thai field, or an ASCII byte a Japanese
+  // one, from this form (controls, what the layout escapes or encloses).
+  std::array<bool, 256> thaiStops_{};
+  std::array<bool, 128> japaneseStops_{};
   // Per direction: the hash table of parts of speech, and their bytes.
   std::vector<PieceSlot> pieces_[2];
   std::vector<std::uint8_t> pieceBytes_[2];

@@ -153,59 +153,113 @@ void IndexPage::Reserve(std::size_t entries) { slots_.reserve(entries); }
 void IndexPage::Sort(const UCollator* collator) {
   const std::size_t n = slots_.size();
   if (n < 2) return;
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-  // All sort keys of the page in one block; each ends with its zero byte,
-  // which sorts below every other key byte, so comparing up to the shorter
-  // length including that byte orders them completely.
+  // What is sorted are groups: the entries of one headword, which have one
+  // key, linked in the order of adding. Without keys given, equal headwords
+  // are found first and the collator asked once a headword; keys given come
+  // one an entry, each entry a group of its own.
   const bool keysGiven = keyStart_.size() == n + 1;
-  if (!keysGiven) {
-    keys_.clear();
-    keys_.reserve(n * 16);
-    keyStart_.resize(n + 1);
-    for (std::size_t i = 0; i < n; ++i) {
-      keyStart_[i] = static_cast<std::uint32_t>(keys_.size());
-      AppendSortKey(collator, (*this)[i].headword, keys_);
+  std::vector<std::uint32_t> firstOf;  // a group's first entry
+  std::vector<std::uint32_t> next(n, kNone);
+  if (keysGiven) {
+    firstOf.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) firstOf[i] = i;
+  } else {
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    std::vector<std::uint32_t> table(size, kNone);  // a group, by its headword's hash
+    std::vector<std::uint32_t> lastOf;
+    firstOf.reserve(n);
+    lastOf.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const TextView headword = (*this)[i].headword;
+      std::uint64_t h = 0xCBF29CE484222325ull;
+      for (const char16_t c : headword) h = (h ^ c) * 0x100000001B3ull;
+      std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & (size - 1);
+      for (;; at = (at + 1) & (size - 1)) {
+        const std::uint32_t g = table[at];
+        if (g == kNone) {
+          table[at] = static_cast<std::uint32_t>(firstOf.size());
+          firstOf.push_back(i);
+          lastOf.push_back(i);
+          break;
+        }
+        if ((*this)[firstOf[g]].headword == headword) {
+          next[lastOf[g]] = i;
+          lastOf[g] = i;
+          break;
+        }
+      }
     }
-    keyStart_[n] = static_cast<std::uint32_t>(keys_.size());
+    // All sort keys in one block; each ends with its zero byte, which sorts
+    // below every other key byte, so comparing up to the shorter length
+    // including that byte orders them completely.
+    keys_.clear();
+    keys_.reserve(firstOf.size() * 16);
+    keyStart_.resize(firstOf.size() + 1);
+    for (std::size_t g = 0; g < firstOf.size(); ++g) {
+      keyStart_[g] = static_cast<std::uint32_t>(keys_.size());
+      AppendSortKey(collator, (*this)[firstOf[g]].headword, keys_);
+    }
+    keyStart_[firstOf.size()] = static_cast<std::uint32_t>(keys_.size());
   }
+  const std::size_t groups = firstOf.size();
   const std::vector<std::uint32_t>& keyStart = keyStart_;
+  const std::uint8_t* base = keys_.data();
 
   // The first eight key bytes as one number settle almost every place
   // without touching the keys; ties fall back to the rest of the key, then
-  // to the order of adding, which keeps the sort stable.
-  std::vector<PrefixItem> order(n);
-  const std::uint8_t* base = keys_.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::size_t length = keyStart[i + 1] - keyStart[i];
+  // to the order of the groups' first entries.
+  std::vector<PrefixItem> order(groups);
+  for (std::uint32_t g = 0; g < groups; ++g) {
+    const std::size_t length = keyStart[g + 1] - keyStart[g];
     std::uint64_t prefix = 0;
-    for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[i] + b] : 0u);
-    order[i] = {prefix, i};
+    for (std::size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (b < length ? base[keyStart[g] + b] : 0u);
+    order[g] = {prefix, g};
   }
-  // Equal prefixes come out in the order of adding; only their runs need
-  // the rest of the keys, and where those are equal too the order stays.
+  // Equal prefixes come out in the order of the groups; only their runs need
+  // the rest of the keys.
   std::vector<PrefixItem> scratch;
   SortByPrefix(order, scratch);
-  const auto rest = [&](const PrefixItem& a, const PrefixItem& b) {
-    const std::size_t la = keyStart[a.index + 1] - keyStart[a.index];
-    const std::size_t lb = keyStart[b.index + 1] - keyStart[b.index];
-    if (la > 8 && lb > 8) {
-      const int c = std::memcmp(base + keyStart[a.index] + 8, base + keyStart[b.index] + 8, std::min(la, lb) - 8);
-      if (c != 0) return c < 0;
-    }
-    return a.index < b.index;
+  const auto compareRest = [&](std::uint32_t a, std::uint32_t b) {
+    const std::size_t la = keyStart[a + 1] - keyStart[a];
+    const std::size_t lb = keyStart[b + 1] - keyStart[b];
+    if (la <= 8 || lb <= 8) return 0;  // equal prefixes, one ended inside: the same key
+    return std::memcmp(base + keyStart[a] + 8, base + keyStart[b] + 8, std::min(la, lb) - 8);
   };
-  for (std::size_t first = 0; first < n;) {
+  for (std::size_t first = 0; first < groups;) {
     std::size_t last = first + 1;
-    while (last < n && order[last].prefix == order[first].prefix) ++last;
+    while (last < groups && order[last].prefix == order[first].prefix) ++last;
     if (last - first > 1)
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(last),
-                rest);
+                [&](const PrefixItem& a, const PrefixItem& b) {
+                  const int c = compareRest(a.index, b.index);
+                  return c != 0 ? c < 0 : a.index < b.index;
+                });
     first = last;
   }
 
+  // The entries group by group; groups of equal keys (headwords that differ
+  // only in case, say) as one, their entries in the order of adding.
   std::vector<Slot> sorted;
   sorted.reserve(n);
-  for (const PrefixItem& item : order) sorted.push_back(slots_[item.index]);
+  std::vector<std::uint32_t> merged;
+  for (std::size_t k = 0; k < groups;) {
+    std::size_t end = k + 1;
+    while (end < groups && order[end].prefix == order[k].prefix && compareRest(order[k].index, order[end].index) == 0)
+      ++end;
+    if (end == k + 1) {
+      for (std::uint32_t i = firstOf[order[k].index]; i != kNone; i = next[i]) sorted.push_back(slots_[i]);
+    } else {
+      merged.clear();
+      for (std::size_t j = k; j < end; ++j)
+        for (std::uint32_t i = firstOf[order[j].index]; i != kNone; i = next[i]) merged.push_back(i);
+      std::sort(merged.begin(), merged.end());
+      for (const std::uint32_t i : merged) sorted.push_back(slots_[i]);
+    }
+    k = end;
+  }
   slots_.swap(sorted);
   arena_.shrink_to_fit();
   std::vector<std::uint8_t>().swap(keys_);

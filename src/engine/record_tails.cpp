@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/japanese_index.h"
+#include "output/output_writer.h"
 #include "platform/work_tuning.h"
 
 namespace ranvelt {
@@ -11,6 +12,10 @@ namespace {
 // Room for more than most tails take, so that the bytes are never moved as
 // they grow: pages not written to cost nothing.
 constexpr std::size_t kRoomPerTail = 512;
+// A page's parts, let go and made again all through the run, get room for a
+// little more than the parts before took: small enough to stay in the heap
+// and use its memory again, rather than be mapped and faulted in afresh.
+constexpr std::size_t kFirstRoomPerPageTail = 160;
 
 // Parts a worker each, leaving one worker to build the index meanwhile.
 std::size_t PartsFor(std::size_t records, const WorkPool& pool) {
@@ -38,7 +43,8 @@ RecordTails::RecordTails(WorkPool& pool, const DictionaryDatabase& db, Make make
 }
 
 RecordTails::RecordTails(WorkPool& pool, const DictionaryDatabase& db, const JapaneseIndex& index, Make make)
-    : pool_(pool), db_(db), make_(std::move(make)), byPage_(true), spans_(index.pages().size()) {
+    : pool_(pool), db_(db), make_(std::move(make)), byPage_(true), spans_(index.pages().size()),
+      roomPerTail_(kFirstRoomPerPageTail) {
   for (std::size_t p = 0; p < spans_.size(); ++p) {
     const IndexPage& page = index.pages()[p];
     spans_[p].first = page.empty() ? 0 : page.firstRecord();
@@ -73,7 +79,8 @@ void RecordTails::MakePart(Span& span, std::size_t p) {
   const std::size_t first = static_cast<std::size_t>(span.first) + p * span.perPart;
   const std::size_t last = std::min(first + span.perPart, static_cast<std::size_t>(span.last) + 1);
   part.ends.reserve(last - first);
-  part.bytes.reserve((last - first) * kRoomPerTail);
+  const std::size_t room = byPage_ ? roomPerTail_.load(std::memory_order_relaxed) : kRoomPerTail;
+  part.bytes.reserve((last - first) * room + OutputWriter::kBufferSize);
   const std::unique_ptr<Writer> writer = make_(part.bytes);
   for (std::size_t k = first; k < last; ++k) {
     if (k % 256 == 0 && stopping_) return;
@@ -81,6 +88,12 @@ void RecordTails::MakePart(Span& span, std::size_t p) {
   }
   writer->Flush();
   part.bytes.resize(part.ends.empty() ? 0 : part.ends.back());
+  if (byPage_ && last > first) {
+    const std::size_t taken = part.bytes.size() / (last - first) * 5 / 4 + 1;
+    std::size_t seen = roomPerTail_.load(std::memory_order_relaxed);
+    while (taken > seen && !roomPerTail_.compare_exchange_weak(seen, taken, std::memory_order_relaxed)) {
+    }
+  }
 }
 
 void RecordTails::WaitFor(Span& span) {

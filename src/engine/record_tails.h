@@ -107,6 +107,9 @@ class RecordTails {
   std::mutex beginning_;
   std::size_t begun_ = 0;  // spans begun, from the first on
   std::atomic<bool> stopping_{false};
+  // Bytes to hold room for per tail in a page's part: what the parts made
+  // so far took, and a little more.
+  std::atomic<std::size_t> roomPerTail_;
 };
 
 }  // namespace ranvelt

@@ -22,8 +22,11 @@ inline constexpr std::size_t kChunksPerWorker = 4;
 inline constexpr std::size_t kSmallestChunk = 512;
 inline constexpr std::size_t kLargestChunk = 1024;
 // A format that writes its entries as they come is bound by the run's thread
-// writing them from this many workers on: more only start threads.
-inline constexpr unsigned kMostWorkersForWrittenEntries = 8;
+// writing them from this many workers on: more only start threads. With the
+// entries made straight from the records' bytes, four kept a million-record
+// run's writer busy; eight took 10-20 ms more CPU time (page faults in more
+// heaps) and no less wall time.
+inline constexpr unsigned kMostWorkersForWrittenEntries = 4;
 // A format that keeps every entry until it finishes (StarDict) holds no more
 // for larger chunks, and merges fewer of them: a million-record StarDict
 // run took 0.42 s in chunks of 1,024 records, 0.29 s in chunks of 4,096.

@@ -13,6 +13,7 @@
 #include "engine/conversion_run.h"
 #include "engine/formats.h"
 #include "engine/layouts.h"
+#include "platform/work_tuning.h"
 #include "output/encoders.h"
 #include "output/fake_output_file.h"
 #include "engine_test_support.h"
@@ -208,7 +209,7 @@ TEST(EntryFeed, CutsFollowTheItemsAndThePool) {
   EXPECT_EQ(EntryFeed::CutFor(many, 1000000).perChunk, 1024u);
   // Entries written as they come are bound by the writing thread; a format
   // that keeps them takes every worker and larger chunks.
-  EXPECT_EQ(EntryFeed::CutFor(many, 1000000).helpers, 7u);
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000).helpers, tuning::kMostWorkersForWrittenEntries - 1);
   EXPECT_EQ(EntryFeed::CutFor(many, 1000000, true).helpers, 14u);
   EXPECT_EQ(EntryFeed::CutFor(many, 1000000, true).perChunk, 4096u);
 }
