@@ -110,9 +110,19 @@ constexpr bool HasByte(std::uint64_t x, std::uint8_t b) {
 struct Cp932Recoding {
   std::uint16_t pair[Cp932Tables::kLeadByteCount * 256];
   std::uint16_t single[256];
-  // The same as UTF-16 units, 0 where the code is 0.
+  // The same as UTF-16 units, and in UTF-8 (the bytes from the lowest, the
+  // count in the top byte); 0 where the code is 0.
   char16_t pairUnit[Cp932Tables::kLeadByteCount * 256];
   char16_t singleUnit[256];
+  std::uint32_t pairUtf8[Cp932Tables::kLeadByteCount * 256];
+  std::uint32_t singleUtf8[256];
+
+  static std::uint32_t Utf8Of(char16_t c) {
+    if (c == 0) return 0;
+    std::uint8_t bytes[4] = {};
+    const auto n = static_cast<std::uint32_t>(PutUnit<E::Utf8>(bytes, c) - bytes);
+    return n << 24 | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[1]) << 8 | bytes[0];
+  }
 
   static bool Plain(char16_t c) { return c >= 0x80 && c != u'\u3000'; }
   Cp932Recoding() {
@@ -125,6 +135,7 @@ struct Cp932Recoding {
         const bool plain = IsCp932TrailByte(r) && Plain(c);
         pair[Cp932Tables::LeadSlot(l) * 256 + trail] = plain ? Cp932CodeOf(c) : 0;
         pairUnit[Cp932Tables::LeadSlot(l) * 256 + trail] = plain ? c : 0;
+        pairUtf8[Cp932Tables::LeadSlot(l) * 256 + trail] = plain ? Utf8Of(c) : 0;
       }
     }
     for (int b = 0; b < 256; ++b) {
@@ -132,6 +143,7 @@ struct Cp932Recoding {
       const bool plain = b >= 0x80 && !IsCp932LeadByte(static_cast<std::uint8_t>(b)) && Plain(c);
       single[b] = plain ? Cp932CodeOf(c) : 0;
       singleUnit[b] = plain ? c : 0;
+      singleUtf8[b] = plain ? Utf8Of(c) : 0;
     }
   }
   static const Cp932Recoding& Get() {
@@ -323,6 +335,13 @@ std::uint8_t* FastEntries::Japanese(std::uint8_t* p, const DictionaryRecord& rec
       if (code == 0) return nullptr;
       if (IsTwoByteCode(code)) *p++ = static_cast<std::uint8_t>(code >> 8);
       *p++ = static_cast<std::uint8_t>(code & 0xFF);
+    } else if constexpr (Encoding == E::Utf8) {
+      const std::uint32_t utf8 = pair ? recoding.pairUtf8[at] : recoding.singleUtf8[at];
+      if (utf8 == 0) return nullptr;
+      p[0] = static_cast<std::uint8_t>(utf8);
+      p[1] = static_cast<std::uint8_t>(utf8 >> 8);
+      p[2] = static_cast<std::uint8_t>(utf8 >> 16);
+      p += utf8 >> 24;
     } else {
       const char16_t c = pair ? recoding.pairUnit[at] : recoding.singleUnit[at];
       if (c == 0) return nullptr;
