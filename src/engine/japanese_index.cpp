@@ -121,6 +121,24 @@ void IndexPage::Add(TextView headword, std::int32_t recordIndex, std::span<const
   keyStart_.push_back(static_cast<std::uint32_t>(keys_.size()));
 }
 
+template <class Piece>
+void IndexPage::AddRun(const char16_t* text, const std::uint8_t* keys, bool keyed, const Piece* first,
+                       const Piece* last) {
+  if (first == last) return;
+  const Piece& front = *first;
+  const Piece& back = *(last - 1);
+  if (slots_.empty() || front.recordIndex < firstRecord_) firstRecord_ = front.recordIndex;
+  if (slots_.empty() || back.recordIndex > lastRecord_) lastRecord_ = back.recordIndex;
+  const auto base = static_cast<std::uint32_t>(arena_.size()) - front.offset;
+  arena_.insert(arena_.end(), text + front.offset, text + back.offset + back.length);
+  for (const Piece* p = first; p != last; ++p) slots_.push_back({base + p->offset, p->length, p->recordIndex});
+  if (!keyed) return;
+  if (keyStart_.empty()) keyStart_.push_back(0);
+  const auto keyBase = static_cast<std::uint32_t>(keys_.size()) - front.keyOffset;
+  keys_.insert(keys_.end(), keys + front.keyOffset, keys + back.keyOffset + back.keyLength);
+  for (const Piece* p = first; p != last; ++p) keyStart_.push_back(keyBase + p->keyOffset + p->keyLength);
+}
+
 void IndexPage::Clear() {
   arena_.clear();
   slots_.clear();
@@ -313,6 +331,22 @@ bool JapaneseIndex::WorthOpeningAside(std::uint64_t records) {
   return records > tuning::kRecordsWorthOpeningCollatorAside;
 }
 
+template <class Piece>
+void JapaneseIndex::InsertRun(const char16_t* text, const std::uint8_t* keys, bool keyed, const Piece* first,
+                              const Piece* last) {
+  while (first != last) {
+    if (pages_.back().size() >= kPageCapacity) {
+      SortFullPageAside();
+      pages_.emplace_back();
+      pages_.back().Reserve(kPageCapacity);
+    }
+    const auto room = static_cast<std::ptrdiff_t>(kPageCapacity - pages_.back().size());
+    const Piece* const until = last - first > room ? first + room : last;
+    pages_.back().AddRun(text, keys, keyed, first, until);
+    first = until;
+  }
+}
+
 JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                                              const std::function<bool(std::int32_t)>& progress,
                                                              bool skipDeleted) {
@@ -373,16 +407,21 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
             piece.keyLength = static_cast<std::uint32_t>(chunk.keys.size()) - piece.keyOffset;
           }
         });
+    // The records' headwords from one progress point to the next at once.
     std::int32_t i = 0;
     for (std::size_t c = 0; c < chunks; ++c) {
       const SplitChunk& chunk = split.Take();
       const auto last = static_cast<std::int32_t>(std::min(records, (c + 1) * kPerChunk));
-      auto piece = chunk.pieces.begin();
-      for (; i < last; ++i) {
+      const SplitChunk::Piece* piece = chunk.pieces.data();
+      const SplitChunk::Piece* const end = piece + chunk.pieces.size();
+      while (i < last) {
         if (stopped(i)) return BuildResult::Cancelled;
-        for (; piece != chunk.pieces.end() && piece->recordIndex == i; ++piece)
-          Insert(TextView(chunk.text.data() + piece->offset, piece->length), i,
-                 std::span(chunk.keys.data() + piece->keyOffset, piece->keyLength));
+        const std::int32_t until = std::min(last, (i / 100 + 1) * 100);
+        const SplitChunk::Piece* runEnd = piece;
+        while (runEnd != end && runEnd->recordIndex < until) ++runEnd;
+        InsertRun(chunk.text.data(), chunk.keys.data(), keyed, piece, runEnd);
+        piece = runEnd;
+        i = until;
       }
     }
   }

@@ -59,6 +59,11 @@ class IndexPage {
   // With the headword's sort key made already, if given, which Sort then
   // uses; a page takes its entries all with keys or all without.
   void Add(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
+  // Entries first ... last - 1 of a run of split records, whose headwords
+  // (and keys, where keyed) lie one after another in text (and keys), at
+  // once: what Add does for each.
+  template <class Piece>
+  void AddRun(const char16_t* text, const std::uint8_t* keys, bool keyed, const Piece* first, const Piece* last);
   void Clear();
   // The least and the greatest record of the entries; pages are filled in
   // record order, so a page's records are those in between.
@@ -163,6 +168,9 @@ class JapaneseIndex {
   // shared between threads). Throws std::bad_alloc.
   CollatorPtr CloneCollator();
   void Insert(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
+  // The pages' room taken first, as Insert takes it.
+  template <class Piece>
+  void InsertRun(const char16_t* text, const std::uint8_t* keys, bool keyed, const Piece* first, const Piece* last);
   // Sorts the full last page on a worker while the next one is collected.
   void SortFullPageAside();
   void WaitForSorting();
