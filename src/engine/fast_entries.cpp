@@ -152,6 +152,12 @@ struct Cp932Recoding {
   }
 };
 
+bool HasSqlSpecial(const std::uint8_t* bytes, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (IsSqlSpecial(bytes[k])) return true;
+  return false;
+}
+
 // SpaceAfterCommas over bytes: a blank after every comma but a final one,
 // the unit after a comma not looked at.
 std::size_t SpacedAfterCommas(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
@@ -355,32 +361,57 @@ std::uint8_t* FastEntries::Japanese(std::uint8_t* p, const DictionaryRecord& rec
 template <E Encoding>
 std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& record, DicType direction) const {
   if (!options_.includeEnglish) return p;
-  const std::span<const std::uint8_t> english = Trimmed(record.EnglishBytes());
+  // The field in a buffer of its own, blanks after it, so that words of
+  // eight bytes may be read past its end.
+  std::uint8_t field[kEnglishSize + 16];
+  std::memcpy(field, record.EnglishBytes().data(), kEnglishSize);
+  std::memset(field + kEnglishSize, ' ', 16);
+  const std::span<const std::uint8_t> english = Trimmed(std::span<const std::uint8_t>(field, kEnglishSize));
   // Controls and line breaks, full-width forms and other code page 932
-  // characters take the text chain: eight bytes at a time, the field's own
-  // bytes past its end read as blanks.
+  // characters take the text chain: eight bytes at a time, those past the
+  // trimmed end read as blanks.
   const std::size_t n = english.size();
   bool outside = false;
   bool comma = false, quote = false;
   for (std::size_t k = 0; k < n; k += 8) {
-    std::uint64_t word = 0x2020202020202020ull;
-    std::memcpy(&word, english.data() + k, std::min<std::size_t>(8, n - k));
+    std::uint64_t word;
+    std::memcpy(&word, english.data() + k, 8);
+    if (n - k < 8) {
+      const std::uint64_t kept = (std::uint64_t{1} << (8 * (n - k))) - 1;
+      word = (word & kept) | (0x2020202020202020ull & ~kept);
+    }
     outside |= OutsidePrintableAscii(word);
     comma |= HasByte(word, ',');
     quote |= HasByte(word, '"');
   }
   if (outside) return nullptr;
-  const bool commaOrQuote = comma || quote;
+  // SpaceAfterCommas adds nothing where every comma but a final one has
+  // its blank already; inside Csv's quotes a final one gets one too.
+  bool spacedAlready = true;
+  bool endsInComma = false;
+  if (comma) {
+    for (std::size_t k = 0; k + 1 < n; ++k) spacedAlready &= english[k] != ',' || english[k + 1] == ' ';
+    endsInComma = english[n - 1] == ',';
+  }
   std::uint8_t spaced[4 * kEnglishSize];
+  const auto putSpaced = [&](std::uint8_t* at) {
+    if (spacedAlready) return PutAscii<Encoding>(at, english.data(), n);
+    return PutAscii<Encoding>(at, spaced, SpacedAfterCommas(english.data(), n, spaced));
+  };
   switch (options_.format) {
     case OutputFormat::PdicText: {
       if (n == 0) return p;
       p = Put(p, direction == DicType::ThaiToJapanese ? englishLabel_ : englishMarker_);
-      return PutAscii<Encoding>(p, spaced, SpacedAfterCommas(english.data(), n, spaced));
+      return putSpaced(p);
     }
     case OutputFormat::Csv: {
       p = Put(p, separator_);
-      if (!commaOrQuote) return PutAscii<Encoding>(p, english.data(), n);
+      if (!comma && !quote) return PutAscii<Encoding>(p, english.data(), n);
+      if (!quote && spacedAlready && !endsInComma) {
+        p = PutAscii<Encoding>(p, '"');
+        p = PutAscii<Encoding>(p, english.data(), n);
+        return PutAscii<Encoding>(p, '"');
+      }
       // Enclosed, its quotes doubled, then the blanks after its commas.
       std::uint8_t quoted[2 * kEnglishSize + 2];
       std::size_t q = 0;
@@ -394,14 +425,22 @@ std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& reco
     }
     case OutputFormat::Tsv:
       p = Put(p, separator_);
-      if (!comma) return PutAscii<Encoding>(p, english.data(), n);
-      return PutAscii<Encoding>(p, spaced, SpacedAfterCommas(english.data(), n, spaced));
+      return putSpaced(p);
     case OutputFormat::Sql: {
       p = Put(p, commaQuote_);
-      const std::size_t m = SpacedAfterCommas(english.data(), n, spaced);
-      for (std::size_t k = 0; k < m; ++k) {
-        if (IsSqlSpecial(spaced[k])) p = PutAscii<Encoding>(p, '\\');
-        p = PutAscii<Encoding>(p, spaced[k]);
+      const std::uint8_t* text = english.data();
+      std::size_t m = n;
+      if (!spacedAlready) {
+        m = SpacedAfterCommas(english.data(), n, spaced);
+        text = spaced;
+      }
+      if (!quote && !HasSqlSpecial(text, m)) {
+        p = PutAscii<Encoding>(p, text, m);
+      } else {
+        for (std::size_t k = 0; k < m; ++k) {
+          if (IsSqlSpecial(text[k])) p = PutAscii<Encoding>(p, '\\');
+          p = PutAscii<Encoding>(p, text[k]);
+        }
       }
       return Put(p, quote_);
     }
