@@ -41,6 +41,61 @@ TextView TrimView(TextView piece) {
   return piece.substr(first, last - first);
 }
 
+std::uint64_t HashOf(TextView text) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const char16_t c : text) h = (h ^ c) * 0x100000001B3ull;
+  return h ^ (h >> 29);
+}
+
+// The sort keys a worker has made, by headword: the same headword comes
+// back in many records, and the collator costs far more than a look-up.
+class SortKeyCache {
+ public:
+  void Append(const UCollator* collator, TextView text, std::vector<std::uint8_t>& keys) {
+    const std::uint64_t hash = HashOf(text);
+    if (!table_.empty()) {
+      for (std::size_t at = hash & (table_.size() - 1);; at = (at + 1) & (table_.size() - 1)) {
+        const std::uint32_t e = table_[at];
+        if (e == 0) break;
+        const Entry& entry = entries_[e - 1];
+        if (entry.hash == hash && TextView(texts_.data() + entry.textOffset, entry.textLength) == text) {
+          keys.insert(keys.end(), keys_.begin() + entry.keyOffset, keys_.begin() + entry.keyOffset + entry.keyLength);
+          return;
+        }
+      }
+    }
+    const std::size_t at = keys.size();
+    AppendSortKey(collator, text, keys);
+    if (entries_.size() == kMostEntries) return;
+    if (2 * (entries_.size() + 1) > table_.size()) Grow();
+    entries_.push_back({hash, static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size()),
+                        static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(keys.size() - at)});
+    texts_.insert(texts_.end(), text.begin(), text.end());
+    keys_.insert(keys_.end(), keys.begin() + static_cast<std::ptrdiff_t>(at), keys.end());
+    Place(static_cast<std::uint32_t>(entries_.size()));
+  }
+
+ private:
+  static constexpr std::size_t kMostEntries = 1 << 16;
+  struct Entry {
+    std::uint64_t hash;
+    std::uint32_t textOffset, textLength, keyOffset, keyLength;
+  };
+  void Place(std::uint32_t e) {
+    std::size_t at = entries_[e - 1].hash & (table_.size() - 1);
+    while (table_[at] != 0) at = (at + 1) & (table_.size() - 1);
+    table_[at] = e;
+  }
+  void Grow() {
+    table_.assign(std::max<std::size_t>(1024, 2 * table_.size()), 0);
+    for (std::uint32_t e = 1; e <= entries_.size(); ++e) Place(e);
+  }
+  std::vector<std::uint32_t> table_;  // entry + 1, or 0
+  std::vector<Entry> entries_;
+  std::vector<char16_t> texts_;
+  std::vector<std::uint8_t> keys_;
+};
+
 // What a page is sorted on: the first eight bytes of an entry's sort key as
 // one number, and the entry.
 struct PrefixItem {
@@ -192,9 +247,7 @@ void IndexPage::Sort(const UCollator* collator) {
     lastOf.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
       const TextView headword = (*this)[i].headword;
-      std::uint64_t h = 0xCBF29CE484222325ull;
-      for (const char16_t c : headword) h = (h ^ c) * 0x100000001B3ull;
-      std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & (size - 1);
+      std::size_t at = static_cast<std::size_t>(HashOf(headword)) & (size - 1);
       for (;; at = (at + 1) & (size - 1)) {
         const std::uint32_t g = table[at];
         if (g == kNone) {
@@ -381,6 +434,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
     struct Splitting {
       HeadwordSplitter splitter;
       CollatorPtr collator;
+      SortKeyCache keys;
     };
     OrderedWork<SplitChunk, Splitting> split(
         pool_, chunks, helpers, [] { return std::make_unique<Splitting>(); },
@@ -403,7 +457,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
           chunk.keys.reserve(chunk.pieces.size() * 24);
           for (SplitChunk::Piece& piece : chunk.pieces) {
             piece.keyOffset = static_cast<std::uint32_t>(chunk.keys.size());
-            AppendSortKey(state.collator.get(), TextView(chunk.text.data() + piece.offset, piece.length), chunk.keys);
+            state.keys.Append(state.collator.get(), TextView(chunk.text.data() + piece.offset, piece.length), chunk.keys);
             piece.keyLength = static_cast<std::uint32_t>(chunk.keys.size()) - piece.keyOffset;
           }
         });
