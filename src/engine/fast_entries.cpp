@@ -194,6 +194,7 @@ FastEntries::FastEntries(const ConversionOptions& options) : options_(options), 
   scratch_.format = options.format;
   crLf_ = Encoded(u"\r\n", false);
   separator_ = Encoded(options.format == OutputFormat::Tsv ? u"\t" : u",", false);
+  sqlStatementHead_ = Encoded(kSqlStatementHead, false);
   sqlHead_ = Encoded(u"INSERT INTO `thaidic` VALUES (\"", false);
   quote_ = Encoded(u"\"", false);
   commaQuote_ = Encoded(u",\"", false);
@@ -233,6 +234,42 @@ bool FastEntries::Write(OutputWriter& w, const DictionaryRecord& record, DicType
   if (end == nullptr) return false;
   w.CommitAppend(end);
   return true;
+}
+
+bool FastEntries::WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, std::span<const std::uint8_t> tail) {
+  if (tail.size() > static_cast<std::size_t>(OutputWriter::kBufferSize - kMostEntryBytes)) return false;
+  w.EnsureRoom(kMostEntryBytes + static_cast<std::int64_t>(tail.size()));
+  std::uint8_t* end = nullptr;
+  switch (options_.encoding) {
+    case E::Utf8: end = Head<E::Utf8>(w.AppendCursor(), headword); break;
+    case E::TisShiftJis: end = Head<E::TisShiftJis>(w.AppendCursor(), headword); break;
+    case E::Utf16: end = Head<E::Utf16>(w.AppendCursor(), headword); break;
+    case E::Utf16BigEndian: end = Head<E::Utf16BigEndian>(w.AppendCursor(), headword); break;
+    case E::ThaiFont: break;
+  }
+  if (end == nullptr) return false;
+  std::memcpy(end, tail.data(), tail.size());
+  w.CommitAppend(end + tail.size());
+  return true;
+}
+
+template <E Encoding>
+std::uint8_t* FastEntries::Head(std::uint8_t* p, TextView headword) const {
+  // Controls and line breaks (which Tsv blanks), and what Csv encloses or
+  // Sql escapes, take the layouts.
+  if (headword.size() > kJapaneseSize) return nullptr;
+  const bool csv = options_.format == OutputFormat::Csv;
+  const bool sql = options_.format == OutputFormat::Sql;
+  for (const char16_t c : headword) {
+    if (c < 0x80 && (c < 0x20 || ((csv || sql) && c == u'"') || (csv && c == u',') ||
+                     (sql && (c == u'\\' || c == u'\'')))) {
+      return nullptr;
+    }
+  }
+  if (sql) p = Put(Put(p, sqlStatementHead_), quote_);
+  for (const char16_t c : headword) p = PutUnit<Encoding>(p, c);
+  if (sql) p = Put(p, quote_);
+  return p;
 }
 
 template <E Encoding>

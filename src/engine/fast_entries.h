@@ -35,6 +35,10 @@ class FastEntries {
   bool WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord& record) {
     return Write(w, record, DicType::JapaneseToThai);
   }
+  // A Japanese-to-Thai entry from its headword, as the index holds it, and
+  // its record's tail as made before; false, with nothing written, where
+  // the headword needs EntryLayouts.
+  bool WriteJapaneseThaiEntry(OutputWriter& w, TextView headword, std::span<const std::uint8_t> tail);
 
   // Bytes an entry may take at most, with a part of speech of up to
   // kMostPieceBytes.
@@ -55,6 +59,8 @@ class FastEntries {
   };
 
   bool Write(OutputWriter& w, const DictionaryRecord& record, DicType direction);
+  template <OutputEncoding E>
+  std::uint8_t* Head(std::uint8_t* p, TextView headword) const;
   template <OutputEncoding E>
   std::uint8_t* Entry(std::uint8_t* p, const DictionaryRecord& record, DicType direction);
   template <OutputEncoding E>
@@ -82,7 +88,7 @@ class FastEntries {
   EntryLayouts plain_;
   OutputWriter scratch_;
 
-  Fixed crLf_, separator_, sqlHead_, quote_, commaQuote_, sqlEnd_, englishLabel_, englishMarker_;
+  Fixed crLf_, separator_, sqlStatementHead_, sqlHead_, quote_, commaQuote_, sqlEnd_, englishLabel_, englishMarker_;
   // Per byte: whether it keeps a Thai field, or an ASCII byte a Japanese
   // one, from this form (controls, what the layout escapes or encloses).
   std::array<bool, 256> thaiStops_{};

@@ -54,6 +54,10 @@ class TextEntries {
           walked_.push_back({e.headword, tail});
         }
         for (const Walked& e : walked_) {
+          if (fast_.enabled() && fast_.WriteJapaneseThaiEntry(w, e.headword, e.tail)) {
+            ++k;
+            continue;
+          }
           layouts_.WriteRowStart(w, k);
           layouts_.WriteJapaneseThaiHead(w, e.headword);
           w.AppendBytes(e.tail);
