@@ -221,28 +221,43 @@ void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::ui
   keys.resize(at + needed);
 }
 
-void IndexPage::Reserve(std::size_t entries) { slots_.reserve(entries); }
+void IndexPage::Reserve(std::size_t entries, std::size_t units) {
+  slots_.reserve(entries);
+  arena_.reserve(units);
+}
 
-void IndexPage::Sort(const UCollator* collator) {
+struct IndexPage::SortScratch {
+  std::vector<std::uint32_t> firstOf, lastOf, next, table, merged;
+  std::vector<PrefixItem> order, scratch;
+  std::vector<Slot> sorted;
+};
+
+void IndexPage::Sort(const UCollator* collator, SortScratch* given) {
   const std::size_t n = slots_.size();
   if (n < 2) return;
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  SortScratch own;
+  SortScratch& work = given != nullptr ? *given : own;
 
   // What is sorted are groups: the entries of one headword, which have one
   // key, linked in the order of adding. Without keys given, equal headwords
   // are found first and the collator asked once a headword; keys given come
   // one an entry, each entry a group of its own.
   const bool keysGiven = keyStart_.size() == n + 1;
-  std::vector<std::uint32_t> firstOf;  // a group's first entry
-  std::vector<std::uint32_t> next(n, kNone);
+  std::vector<std::uint32_t>& firstOf = work.firstOf;  // a group's first entry
+  std::vector<std::uint32_t>& next = work.next;
+  firstOf.clear();
+  next.assign(n, kNone);
   if (keysGiven) {
     firstOf.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) firstOf[i] = i;
   } else {
     std::size_t size = 16;
     while (size < 2 * n) size *= 2;
-    std::vector<std::uint32_t> table(size, kNone);  // a group, by its headword's hash
-    std::vector<std::uint32_t> lastOf;
+    std::vector<std::uint32_t>& table = work.table;  // a group, by its headword's hash
+    table.assign(size, kNone);
+    std::vector<std::uint32_t>& lastOf = work.lastOf;
+    lastOf.clear();
     firstOf.reserve(n);
     lastOf.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -282,7 +297,8 @@ void IndexPage::Sort(const UCollator* collator) {
   // The first eight key bytes as one number settle almost every place
   // without touching the keys; ties fall back to the rest of the key, then
   // to the order of the groups' first entries.
-  std::vector<PrefixItem> order(groups);
+  std::vector<PrefixItem>& order = work.order;
+  order.resize(groups);
   for (std::uint32_t g = 0; g < groups; ++g) {
     const std::size_t length = keyStart[g + 1] - keyStart[g];
     std::uint64_t prefix = 0;
@@ -291,8 +307,7 @@ void IndexPage::Sort(const UCollator* collator) {
   }
   // Equal prefixes come out in the order of the groups; only their runs need
   // the rest of the keys.
-  std::vector<PrefixItem> scratch;
-  SortByPrefix(order, scratch);
+  SortByPrefix(order, work.scratch);
   const auto compareRest = [&](std::uint32_t a, std::uint32_t b) {
     const std::size_t la = keyStart[a + 1] - keyStart[a];
     const std::size_t lb = keyStart[b + 1] - keyStart[b];
@@ -313,9 +328,10 @@ void IndexPage::Sort(const UCollator* collator) {
 
   // The entries group by group; groups of equal keys (headwords that differ
   // only in case, say) as one, their entries in the order of adding.
-  std::vector<Slot> sorted;
+  std::vector<Slot>& sorted = work.sorted;
+  sorted.clear();
   sorted.reserve(n);
-  std::vector<std::uint32_t> merged;
+  std::vector<std::uint32_t>& merged = work.merged;
   for (std::size_t k = 0; k < groups;) {
     std::size_t end = k + 1;
     while (end < groups && order[end].prefix == order[k].prefix && compareRest(order[k].index, order[end].index) == 0)
@@ -331,8 +347,7 @@ void IndexPage::Sort(const UCollator* collator) {
     }
     k = end;
   }
-  slots_.swap(sorted);
-  arena_.shrink_to_fit();
+  std::copy(sorted.begin(), sorted.end(), slots_.begin());
   std::vector<std::uint8_t>().swap(keys_);
   std::vector<std::uint32_t>().swap(keyStart_);
 }
@@ -390,8 +405,7 @@ void JapaneseIndex::InsertRun(const char16_t* text, const std::uint8_t* keys, bo
   while (first != last) {
     if (pages_.back().size() >= kPageCapacity) {
       SortFullPageAside();
-      pages_.emplace_back();
-      pages_.back().Reserve(kPageCapacity);
+      NewPage();
     }
     const auto room = static_cast<std::ptrdiff_t>(kPageCapacity - pages_.back().size());
     const Piece* const until = last - first > room ? first + room : last;
@@ -479,25 +493,58 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       }
     }
   }
-  pages_.back().Sort(Collator());
+  {
+    std::unique_ptr<IndexPage::SortScratch> scratch = TakeScratch();
+    pages_.back().Sort(Collator(), scratch.get());
+    GiveBack(std::move(scratch));
+  }
   WaitForSorting();
+  scratches_.clear();
   return BuildResult::Completed;
 }
 
 void JapaneseIndex::Insert(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey) {
   if (pages_.back().size() >= kPageCapacity) {
     SortFullPageAside();
-    pages_.emplace_back();
-    pages_.back().Reserve(kPageCapacity);
+    NewPage();
   }
   pages_.back().Add(headword, recordIndex, sortKey);
+}
+
+void JapaneseIndex::NewPage() {
+  // Room for a little more text than the full page before took, so that the
+  // headwords are not moved as they come, nor cut back after the sort.
+  const std::size_t units = pages_.back().textUnits();
+  pages_.emplace_back();
+  pages_.back().Reserve(kPageCapacity, units + units / 8);
 }
 
 void JapaneseIndex::SortFullPageAside() {
   // A collator is not to be shared between threads: each sort has a copy.
   std::shared_ptr<UCollator> clone = CloneCollator();
   IndexPage& page = pages_.back();
-  sorting_.emplace_back(pool_, [&page, clone] { page.Sort(clone.get()); });
+  sorting_.emplace_back(pool_, [this, &page, clone] {
+    std::unique_ptr<IndexPage::SortScratch> scratch = TakeScratch();
+    page.Sort(clone.get(), scratch.get());
+    GiveBack(std::move(scratch));
+  });
+}
+
+std::unique_ptr<IndexPage::SortScratch> JapaneseIndex::TakeScratch() {
+  {
+    const std::lock_guard lock(scratchMutex_);
+    if (!scratches_.empty()) {
+      std::unique_ptr<IndexPage::SortScratch> scratch = std::move(scratches_.back());
+      scratches_.pop_back();
+      return scratch;
+    }
+  }
+  return std::make_unique<IndexPage::SortScratch>();
+}
+
+void JapaneseIndex::GiveBack(std::unique_ptr<IndexPage::SortScratch> scratch) {
+  const std::lock_guard lock(scratchMutex_);
+  scratches_.push_back(std::move(scratch));
 }
 
 void JapaneseIndex::WaitForSorting() {

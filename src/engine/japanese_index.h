@@ -49,6 +49,10 @@ struct IndexEntry {
 // a million-record index to a few bytes per entry beyond its text.
 class IndexPage {
  public:
+  // The work memory of a sort, kept for the next page: a fresh one has its
+  // pages faulted in, on whichever worker's heap it comes from.
+  struct SortScratch;
+
   std::size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }
   IndexEntry operator[](std::size_t i) const {
@@ -69,11 +73,13 @@ class IndexPage {
   // record order, so a page's records are those in between.
   std::int32_t firstRecord() const { return firstRecord_; }
   std::int32_t lastRecord() const { return lastRecord_; }
-  void Reserve(std::size_t entries);
+  // Room for so many entries and units of their headwords' text.
+  void Reserve(std::size_t entries, std::size_t units = 0);
+  std::size_t textUnits() const { return arena_.size(); }
   // Orders the entries by the collator's sort keys (those given with the
   // entries, or made here); entries whose keys are equal keep the order in
   // which they were added.
-  void Sort(const UCollator* collator);
+  void Sort(const UCollator* collator, SortScratch* scratch = nullptr);
 
  private:
   struct Slot {
@@ -173,7 +179,11 @@ class JapaneseIndex {
   void InsertRun(const char16_t* text, const std::uint8_t* keys, bool keyed, const Piece* first, const Piece* last);
   // Sorts the full last page on a worker while the next one is collected.
   void SortFullPageAside();
+  // The next page, after the one that is full.
+  void NewPage();
   void WaitForSorting();
+  std::unique_ptr<IndexPage::SortScratch> TakeScratch();
+  void GiveBack(std::unique_ptr<IndexPage::SortScratch> scratch);
 
   WorkPool& pool_;
   // A deque, so that a page being sorted aside stays where it is while
@@ -184,6 +194,8 @@ class JapaneseIndex {
   CollatorPtr opened_;          // by opening_
   WorkPool::Task opening_;
   std::vector<WorkPool::Task> sorting_;
+  std::mutex scratchMutex_;
+  std::vector<std::unique_ptr<IndexPage::SortScratch>> scratches_;
   std::size_t walkPage_ = 0;
   std::ptrdiff_t walkPosition_ = -1;
 };
