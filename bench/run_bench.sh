@@ -304,7 +304,7 @@ if [[ -s $window_results ]]; then
 fi
 
 # The ratios as a chart: every case of 1,000,000 records, on all cores and
-# on two, beside the lines of the targets.
+# on two, beside the lines of the text formats' targets.
 if command -v gnuplot >/dev/null 2>&1; then
   awk -F'\t' '$1 == 1000000 { printf "%s %s/%s\t%s\t%.3f\n", ($3 == "thai-japanese" ? "T→J" : "J→T"), $4, $5, $6, $7 / $8 }' \
     "$results" >"$work/ratios.tsv"
@@ -320,10 +320,20 @@ set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.8 border -1
 set xtics rotate by -50 scale 0
-set ylabel "× true floor"
-set yrange [0:*]
+set ylabel "× true floor (logarithmic)"
+set rmargin 7
+set logscale y 2
+set yrange [0.5:*]
 set grid ytics
 set key top left
+# The text formats' lines: Thai→Japanese 1.15 × (all cores) and 1.8 × (2 cores),
+# Japanese→Thai 1.8 × and 4.5 ×.
+set arrow from graph 0, first 1.15 to graph 1, first 1.15 nohead dashtype 2 linecolor rgb "#7a3db8"
+set arrow from graph 0, first 1.8 to graph 1, first 1.8 nohead dashtype 3 linecolor rgb "#444444"
+set arrow from graph 0, first 4.5 to graph 1, first 4.5 nohead dashtype 2 linecolor rgb "#1b8a5a"
+set label "1.15" at graph 1.005, first 1.15 font ",8"
+set label "1.8" at graph 1.005, first 1.8 font ",8"
+set label "4.5" at graph 1.005, first 4.5 font ",8"
 plot "$work/chart.tsv" using 2:xtic(1) title "all cores", "" using 3 title "2 cores"
 GNUPLOT
     echo
