@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -38,6 +39,26 @@ struct DbfFieldDescriptor {
   std::uint8_t decimalCount = 0;
   std::array<std::uint8_t, 14> reserved{};
 };
+
+// A fixed-width field without the NUL and blank bytes that fill it at both
+// ends. Neither byte can be the second byte of a code page 932 pair, so
+// this is what trimming those characters off the decoded field leaves.
+inline std::span<const std::uint8_t> WithoutFill(std::span<const std::uint8_t> bytes) {
+  std::size_t first = 0;
+  std::size_t last = bytes.size();
+  // Most of a field is fill at its end: eight bytes at a time while each is
+  // NUL or blank, the two bytes that or 0x20 gives 0x20.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + last - 8, 8);
+    if ((word | kBlanks) != kBlanks) break;
+    last -= 8;
+  }
+  while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
+  while (first < last && (bytes[first] | 0x20) == 0x20) ++first;
+  return bytes.subspan(first, last - first);
+}
 
 // One record, a view of its 167 raw bytes. The texts are decoded on use and
 // keep the fill of their fixed-width fields.

@@ -17,23 +17,6 @@ using E = OutputEncoding;
 constexpr std::size_t kFirstPieceSlots = 64;
 constexpr std::size_t kMostPiecesHeld = 4096;
 
-// The field without the NUL and blank bytes that fill it at both ends, as
-// the text chain trims it. Neither byte is the second of a two-byte code.
-std::span<const std::uint8_t> Trimmed(std::span<const std::uint8_t> bytes) {
-  std::size_t first = 0;
-  std::size_t last = bytes.size();
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  while (last >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + last - 8, 8);
-    if ((word | kBlanks) != kBlanks) break;
-    last -= 8;
-  }
-  while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
-  while (first < last && (bytes[first] | 0x20) == 0x20) ++first;
-  return bytes.subspan(first, last - first);
-}
-
 // One UTF-16 unit (no surrogates come from code page 932) in the encoding,
 // as WriteUnicodeText puts it.
 template <E Encoding>
@@ -322,7 +305,7 @@ std::uint8_t* FastEntries::Entry(std::uint8_t* p, const DictionaryRecord& record
 
 template <E Encoding>
 std::uint8_t* FastEntries::Thai(std::uint8_t* p, const DictionaryRecord& record) const {
-  const std::span<const std::uint8_t> thai = Trimmed(record.Thai());
+  const std::span<const std::uint8_t> thai = WithoutFill(record.Thai());
   // Controls are dropped or made blanks, and some bytes escaped or enclosed.
   bool stop = false;
   for (const std::uint8_t b : thai) stop |= thaiStops_[b];
@@ -352,7 +335,7 @@ std::uint8_t* FastEntries::Thai(std::uint8_t* p, const DictionaryRecord& record)
 
 template <E Encoding>
 std::uint8_t* FastEntries::Japanese(std::uint8_t* p, const DictionaryRecord& record) const {
-  const std::span<const std::uint8_t> bytes = Trimmed(record.JapaneseBytes());
+  const std::span<const std::uint8_t> bytes = WithoutFill(record.JapaneseBytes());
   const Cp932Recoding& recoding = Cp932Recoding::Get();
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n;) {
@@ -403,7 +386,7 @@ std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& reco
   std::uint8_t field[kEnglishSize + 16];
   std::memcpy(field, record.EnglishBytes().data(), kEnglishSize);
   std::memset(field + kEnglishSize, ' ', 16);
-  const std::span<const std::uint8_t> english = Trimmed(std::span<const std::uint8_t>(field, kEnglishSize));
+  const std::span<const std::uint8_t> english = WithoutFill(std::span<const std::uint8_t>(field, kEnglishSize));
   // Controls and line breaks, full-width forms and other code page 932
   // characters take the text chain: eight bytes at a time, those past the
   // trimmed end read as blanks.

@@ -106,25 +106,7 @@ bool IsAscii(TextView text) {
 }
 
 // Decodes a fixed-width field without the NUL and blank bytes that fill it.
-// Neither byte can be the second byte of a code page 932 pair, so dropping
-// them at both ends first gives the same text as decoding the whole field
-// and trimming those characters.
-void DecodeField(std::span<const std::uint8_t> bytes, Text& out) {
-  std::size_t first = 0;
-  std::size_t last = bytes.size();
-  // Most of a field is fill at its end: eight bytes at a time while each is
-  // NUL or blank, the two bytes that or 0x20 gives 0x20.
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  while (last >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + last - 8, 8);
-    if ((word | kBlanks) != kBlanks) break;
-    last -= 8;
-  }
-  while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
-  while (first < last && (bytes[first] | 0x20) == 0x20) ++first;
-  DecodeCp932Into(bytes.subspan(first, last - first), out);
-}
+void DecodeField(std::span<const std::uint8_t> bytes, Text& out) { DecodeCp932Into(WithoutFill(bytes), out); }
 
 // TrimField, then RemoveLineBreaks: the start of every text field's chain.
 void TrimAndJoinLines(Text& text) {
