@@ -23,10 +23,10 @@ inline constexpr std::size_t kSmallestChunk = 512;
 inline constexpr std::size_t kLargestChunk = 1024;
 // A format that writes its entries as they come is bound by the run's thread
 // writing them from this many workers on: more only start threads. With the
-// entries made straight from the records' bytes, four kept a million-record
-// run's writer busy; eight took 10-20 ms more CPU time (page faults in more
-// heaps) and no less wall time.
-inline constexpr unsigned kMostWorkersForWrittenEntries = 4;
+// entries made straight from the records' bytes, a million-record
+// Thai-to-Japanese run on a quiet machine took 55, 45 and 41 ms on 4, 6 and
+// 8 workers, and 147, 156 and 159 ms of CPU; under a load of 20, 4 beat 8.
+inline constexpr unsigned kMostWorkersForWrittenEntries = 6;
 // A format that keeps every entry until it finishes (StarDict) holds no more
 // for larger chunks, and merges fewer of them: a million-record StarDict
 // run took 0.42 s in chunks of 1,024 records, 0.29 s in chunks of 4,096.
