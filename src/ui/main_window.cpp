@@ -433,8 +433,9 @@ void frmMain::Form_Load() {
       {chkJapPOS, &OptionState::SetJapanesePartOfSpeech},
   };
   for (const auto& [box, set] : boxes) {
-    connect(box, &QCheckBox::toggled, this, [this, set](bool checked) {
-      (options_.*set)(checked);
+    // A copy: clang 14 cannot capture a structured binding.
+    connect(box, &QCheckBox::toggled, this, [this, setter = set](bool checked) {
+      (options_.*setter)(checked);
       ShowOptions();
     });
   }
