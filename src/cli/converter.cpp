@@ -58,6 +58,12 @@ int Convert(const CommandLine& line, const Console& console) {
     if (!ec) run.Prepare(line.options, bytes);
   }
   const LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
+  // A stop signal while loading: the user wants nothing written, and a read
+  // of standard input that it ended is no rejection.
+  if (const int signal = console.interrupted()) {
+    ui.PrintMessage(kCancelledText);
+    return SignalExit(signal);
+  }
   if (!loaded.accepted()) {
     ui.PrintMessage(loaded.rejection->message);
     return kExitFailure;
@@ -70,12 +76,6 @@ int Convert(const CommandLine& line, const Console& console) {
   }
 
   if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kJapaneseThaiCautionText);
-
-  // A stop signal while loading: the user wants nothing written.
-  if (const int signal = console.interrupted()) {
-    ui.PrintMessage(kCancelledText);
-    return SignalExit(signal);
-  }
 
   ui.SetCancelTarget(&run.cancelRequested);
   const ConversionRun::Outcome outcome =

@@ -46,6 +46,22 @@ bool WroteThrough(const Outputs& outputs) {
   return false;
 }
 
+// Of an output of several files, the one that a failure on path concerns
+// (the file itself, or its temporary file), for the message to name.
+std::optional<std::filesystem::path> FileOfOutput(const std::vector<std::filesystem::path>& files,
+                                                  const std::filesystem::path& failed) {
+  if (files.size() < 2) return std::nullopt;
+  for (const std::filesystem::path& file : files) {
+    std::filesystem::path temporary(".");
+    temporary += file.filename();
+    temporary += ".ranvelt-";
+    if (failed == file || (failed.parent_path() == file.parent_path() &&
+                           failed.filename().native().starts_with(temporary.native())))
+      return file;
+  }
+  return std::nullopt;
+}
+
 // The file name of the database, for the outputs that name their source.
 Text FileNameOf(const Text& path) {
   try {
@@ -132,7 +148,13 @@ ConversionRun::Outputs ConversionRun::BeginOutputs(const ConversionOptions& opti
   target = outputPath();
   if (target.empty())
     throw FileError(target, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
-  for (const std::filesystem::path& path : OutputFilePaths(options, target)) outputs.push_back(fs_.BeginOutput(path));
+  const std::vector<std::filesystem::path> paths = OutputFilePaths(options, target);
+  // Several files need a folder to lie in, not a device or a pipe.
+  if (paths.size() > 1) {
+    fs_.RequireRegularTarget(target);
+    for (const std::filesystem::path& path : paths) fs_.RequireRegularTarget(path);
+  }
+  for (const std::filesystem::path& path : paths) outputs.push_back(fs_.BeginOutput(path));
   return outputs;
 }
 
@@ -196,8 +218,11 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
   Outputs outputs;
   std::size_t committed = 0;
   FailedStep step = FailedStep::Open;
+  std::filesystem::path target;
   const auto fail = [&](RunFailure failure) {
     failure.target = end.target;
+    if (const auto file = FileOfOutput(OutputFilePaths(options, target), failure.path))
+      failure.target = PathText(*file);
     if (step != FailedStep::RemoveAfterCancel) {
       if (const auto left = AbandonAll(outputs)) failure.leftBehind = left->path();
     }
@@ -219,8 +244,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       lastIndex_ = static_cast<std::int32_t>(index_.EntryCount()) - 1;
     }
 
-    OutputContext context{inputName, db.header, {}};
-    outputs = BeginOutputs(options, outputPath, context.target);
+    outputs = BeginOutputs(options, outputPath, target);
+    const OutputContext context{inputName, db.header, target};
     step = FailedStep::Build;
     const std::unique_ptr<OutputSink> sink = MakeOutputSink(options, writer_, context);
     step = FailedStep::Write;
@@ -248,9 +273,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       step = FailedStep::Finish;
       outputs[i]->Finish(length);
     }
-    // The first file is the one readers open: it goes in place last.
     step = FailedStep::Replace;
-    for (std::size_t i = outputs.size(); i-- > 0; ++committed) outputs[i]->Commit();
+    CommitOutputs(outputs, committed);
     end.count = count;
   } catch (const FileError& e) {
     return fail({step, {}, e.path(), e.code(), ReasonText(e), TargetState::Unchanged, std::nullopt});

@@ -12,7 +12,8 @@ Text Consequence(TargetState state) {
   switch (state) {
     case TargetState::Unchanged: return u"出力先のファイルは変更されていません。";
     case TargetState::PartlyWritten: return u"出力先には途中までのデータが書き込まれています。";
-    case TargetState::PartlyRewritten: return u"出力先のファイルは途中まで書き換えられている可能性があります。";
+    case TargetState::PartlyRewritten:
+      return Text(u"出力先のファイルは途中まで書き換えられている可能性があります。") + kOldBytesKeptText;
     case TargetState::PartlyReplaced: return u"出力先のファイルの一部だけが新しいものに置き換えられています。";
   }
   return {};

@@ -19,6 +19,12 @@ Text EndMessage(const RunEnd& end);
 // the output path.
 Text FailureMessage(const RunFailure& failure);
 
+// Follows the word that a rewrite in place stopped half-way: where the old
+// bytes are kept (FileSystem::BeginOutput).
+inline constexpr char16_t kOldBytesKeptText[] =
+    u"\r\n元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の "
+    u"「.ファイル名.ranvelt-….old」に残してあります。";
+
 // What both faces say to an output path that names the input file; the run
 // would write over the database.
 inline constexpr char16_t kSameNameMessage[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
