@@ -113,6 +113,7 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
   std::atomic<std::uint64_t> nextPiece{0};
   std::atomic<std::uint64_t> doneBytes{0};
   std::atomic<bool> stop{false};
+  bool reported = false;  // by the caller's thread
   std::mutex failureLock;
   std::exception_ptr failure;
 
@@ -140,7 +141,10 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
         }
         pieces[p].assign(compressed.begin(), compressed.end());
         const std::uint64_t done = doneBytes.fetch_add(length) + length;
-        if (reports && progress && !progress(done, size)) stop = true;
+        if (reports && progress) {
+          reported = true;
+          if (!progress(done, size)) stop = true;
+        }
       }
     } catch (...) {
       const std::lock_guard lock(failureLock);
@@ -153,6 +157,8 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
   const std::uint64_t threads = std::clamp<std::uint64_t>(pieceCount, 1, ThreadCount(settings.threads));
   RunInParallel(threads, [&](std::size_t i) { work(i == 0); });
   if (failure) std::rethrow_exception(failure);
+  // The other threads may have taken every piece: the caller is still asked once.
+  if (!stop && !reported && progress && !progress(size, size)) stop = true;
   if (stop) return false;
 
   std::uint32_t crc = 0;
