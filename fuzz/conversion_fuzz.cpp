@@ -44,6 +44,11 @@ const fs::path& Folder() {
     fs::path f = base / ("ranvelt-conversion-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(f, ec);
     fs::create_directories(f);
+    // Each worker of -fork is a process of its own, with a folder of its own.
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Folder(), ignored);
+    });
     return f;
   }();
   return folder;
