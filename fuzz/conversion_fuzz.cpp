@@ -41,15 +41,9 @@ const fs::path& Folder() {
   static const fs::path folder = [] {
     std::error_code ec;
     fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("ranvelt-conversion-fuzz-" + std::to_string(::getpid()));
-    fs::remove_all(f, ec);
-    fs::create_directories(f);
-    // Each worker of -fork is a process of its own, with a folder of its own.
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Folder(), ignored);
-    });
-    return f;
+    // Each worker of -fork is a process of its own, with a folder of its own,
+    // made for each input and removed after it.
+    return base / ("ranvelt-conversion-fuzz-" + std::to_string(::getpid()));
   }();
   return folder;
 }
@@ -173,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LoadResult loaded = LoadDatabase(u"THAIDIC.dbf", input);
   if (!loaded.accepted()) return 0;
 
+  fs::create_directories(Folder());
   const fs::path target = Folder() / "dict.out";
   ConversionRun* runPointer = nullptr;
   CancellingObserver observer(runPointer, cancelAt);
@@ -205,6 +200,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(false, "an accepted database did not start");
       break;
   }
-  for (const fs::path& p : left) fs::remove(p);
+  fs::remove_all(Folder());
   return 0;
 }
