@@ -35,6 +35,8 @@ test_packages=(
   lintian                # the package checks
   desktop-file-utils
   appstream
+  clang                  # the fuzz targets (scripts/fuzz.sh)
+  libclang-rt-14-dev     # libFuzzer and clang's sanitizer runtimes
 )
 
 packages=("${run_packages[@]}")

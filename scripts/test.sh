@@ -2,7 +2,9 @@
 # Installs what is missing (the test tools too), builds into build/ with
 # warnings as errors, and runs every test (the window's on Qt's offscreen
 # platform, the SQL server test on a private MariaDB server, the package
-# checks on a package built from this folder).
+# checks on a package built from this folder). Then the core under the
+# sanitizers (scripts/sanitize.sh) and each fuzz target for 60 s on its
+# corpus (scripts/fuzz.sh); RANVELT_TEST_QUICK=1 leaves those out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh" --test
@@ -18,5 +20,15 @@ if [ -f "$report" ]; then
   echo
   echo "Package checks (tests/packaging/check_package.sh):"
   cat "$report"
+fi
+if [ -z "${RANVELT_TEST_QUICK:-}" ]; then
+  for step in "sanitize.sh address" "sanitize.sh thread" "fuzz.sh all 60"; do
+    echo
+    echo "== scripts/$step"
+    start=$SECONDS
+    # shellcheck disable=SC2086
+    bash "$root"/scripts/$step || status=1
+    echo "== scripts/$step: $((SECONDS - start)) s"
+  done
 fi
 exit "$status"
