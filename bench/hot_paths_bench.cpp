@@ -237,7 +237,8 @@ BENCHMARK(BM_ParseHinshi);
 // One full page: 32,760 records of one headword each, split and sorted.
 void BM_JapaneseIndexPage(benchmark::State& state) {
   const DictionaryDatabase db = MakeDatabase(static_cast<std::int32_t>(JapaneseIndex::kPageCapacity), true);
-  JapaneseIndex index;
+  WorkPool pool;
+  JapaneseIndex index(pool);
   for (auto _ : state) {
     index.BuildJapaneseIndex(db, db.size() - 1, nullptr);
     benchmark::DoNotOptimize(index.EntryCount());
@@ -271,7 +272,8 @@ void BM_JapaneseThaiEntry(benchmark::State& state) {
   const ConversionOptions o = EntryOptions(state, DicType::JapaneseToThai);
   Sink sink(o.encoding, o.format);
   EntryLayouts layouts(o);
-  JapaneseIndex index;
+  WorkPool pool;
+  JapaneseIndex index(pool);
   index.BuildJapaneseIndex(db, db.size() - 1, nullptr);
   const std::size_t count = index.EntryCount();
   for (auto _ : state) {

@@ -160,7 +160,7 @@ Times Build(const Source& source, const SeeImage& seeImage) {
     for (std::size_t i = 0; i + 1 < source.meta.values.size(); i += 2)
       db.AddMeta(source.meta.values[i], source.meta.values[i + 1]);
     const Clock::time_point inserted = Clock::now();
-    db.Finish();
+    db.Finish({}, ranvelt::SqliteSortThreads(ranvelt::WorkPool()));
     const Clock::time_point indexed = Clock::now();
     t = {Ms(start, inserted), Ms(inserted, indexed), 0};
     ImageFile image;

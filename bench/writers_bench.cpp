@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_records.h"
+#include "output/html_text.h"
 #include "output/sqlite_database.h"
 #include "output/stardict.h"
 #include "text/cp932.h"
@@ -127,7 +128,8 @@ std::vector<std::pair<std::string, std::string>> Entries(std::uint64_t records, 
   return entries;
 }
 
-int StarDict(std::uint64_t records, const std::filesystem::path& dir, const DictzipSettings& settings, bool japanese) {
+int StarDict(std::uint64_t records, const std::filesystem::path& dir, const DictzipSettings& settings, unsigned threads,
+             bool japanese) {
   // Made beforehand, so that time and memory are the writer's.
   const auto entries = Entries(records, japanese);
   std::uint64_t articleBytes = 0;
@@ -139,7 +141,8 @@ int StarDict(std::uint64_t records, const std::filesystem::path& dir, const Dict
   for (const auto& [headword, article] : entries) builder.Add(headword, article);
   const double addMs = Ms(start);
   start = Clock::now();
-  builder.Prepare(settings);
+  WorkPool pool(threads);
+  builder.Prepare(pool, settings);
   const double prepareMs = Ms(start);
 
   start = Clock::now();
@@ -148,7 +151,7 @@ int StarDict(std::uint64_t records, const std::filesystem::path& dir, const Dict
   auto ifo = fs.BeginOutput(paths.ifo), idx = fs.BeginOutput(paths.idx), dict = fs.BeginOutput(paths.dict);
   const std::uint64_t dictBytes = builder.WriteDictionary(dict->file());
   Commit(*dict, dictBytes);
-  Commit(*idx, builder.WriteIndex(idx->file()));
+  Commit(*idx, builder.WriteIndex(idx->file(), pool));
   Commit(*ifo, builder.WriteIfo(ifo->file(), {"bench", "", "2024.05.01"}));
   const double writeMs = Ms(start);
   const Memory after = ResidentMemory();
@@ -166,10 +169,11 @@ int Levels(std::uint64_t records, unsigned threads, bool japanese) {
   std::string articles;
   for (const auto& e : Entries(records, japanese)) articles += e.second;
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(articles.data()), articles.size());
+  WorkPool pool(threads);
   for (int level = 1; level <= 9; ++level) {
     DictzipImage image;
     const auto start = Clock::now();
-    image.Compress(bytes, {.level = level, .threads = threads});
+    image.Compress(pool, bytes, {.level = level});
     const double ms = Ms(start);
     std::printf("level=%d threads=%u ms=%.1f mb_s=%.0f size_percent=%.1f\n", level, threads, ms,
                 articles.size() / 1e3 / ms, 100.0 * static_cast<double>(image.fileSize()) / articles.size());
@@ -217,6 +221,7 @@ int main(int argc, char** argv) {
   const std::string_view mode = args.front();
   args.erase(args.begin());
   DictzipSettings settings;
+  unsigned threads = 0;
   bool japanese = false;
   while (!args.empty() && args[0].starts_with("--")) {
     std::uint64_t n = 0;
@@ -227,7 +232,7 @@ int main(int argc, char** argv) {
       settings.level = static_cast<int>(n);
       args.erase(args.begin(), args.begin() + 2);
     } else if (args.size() > 1 && args[0] == "--threads" && ParseNumber(args[1], n)) {
-      settings.threads = static_cast<unsigned>(n);
+      threads = static_cast<unsigned>(n);
       args.erase(args.begin(), args.begin() + 2);
     } else {
       return Usage();
@@ -237,9 +242,9 @@ int main(int argc, char** argv) {
   if (mode == "levels" && args.size() == 1) args.push_back("");
   if (args.size() != 2 || !ParseNumber(args[0], records)) return Usage();
   try {
-    if (mode == "stardict") return StarDict(records, std::filesystem::path(args[1]), settings, japanese);
+    if (mode == "stardict") return StarDict(records, std::filesystem::path(args[1]), settings, threads, japanese);
     if (mode == "sqlite") return Sqlite(records, std::filesystem::path(args[1]));
-    if (mode == "levels") return Levels(records, settings.threads, japanese);
+    if (mode == "levels") return Levels(records, threads, japanese);
   } catch (const FileError& e) {
     std::cerr << e.what() << ": " << e.reason() << "\n";
     return 1;

@@ -22,8 +22,8 @@
 #include "database/dbf.h"
 #include "database/memory_file_system.h"
 #include "engine/conversion_run.h"
-#include "engine/output_sink.h"
-#include "output/stardict.h"
+#include "engine/formats.h"
+#include "output/stardict_files.h"
 #include "platform/file.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/conversion_run.h"
 #include "engine/messages.h"
 #include "engine/option_state.h"
-#include "engine/output_sink.h"
+#include "engine/formats.h"
 #include "platform/file.h"
 
 namespace ranvelt::cli {

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/entry_feed.h"
+#include "engine/formats.h"
 #include "engine/layouts.h"
 #include "engine/messages.h"
 #include "engine/record_tails.h"
@@ -73,10 +75,11 @@ Text FileNameOf(const Text& path) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(RunObserver& observer, FileSystem& fs) : observer_(observer), fs_(fs) {}
+ConversionRun::ConversionRun(RunObserver& observer, FileSystem& fs, unsigned workers)
+    : observer_(observer), fs_(fs), pool_(workers), index_(pool_) {}
 
 void ConversionRun::Prepare(const ConversionOptions& options, std::uint64_t databaseBytes) {
-  if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format) &&
+  if (options.direction == DicType::JapaneseToThai && MakeFormat(options, writer_)->Walk() == EntryWalk::IndexEntries &&
       JapaneseIndex::WorthOpeningAside(databaseBytes / kRecordSize))
     index_.StartOpeningCollator();
 }
@@ -91,55 +94,12 @@ bool ConversionRun::ProgressPoint(RunPhase phase, std::int32_t itemIndex) {
   return cancelRequested;
 }
 
-bool ConversionRun::WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options, OutputSink& sink,
-                                 RecordTails* tails,
-                                 std::int64_t& count) {
-  count = static_cast<std::int64_t>(lastIndex_) + 1;
-  if (!IsKnownFormat(options.format) && !IsUtf8OnlyFormat(options.format)) return true;
-  if (sink.TakesRecords()) {
-    const RunPhase phase = options.direction == DicType::JapaneseToThai ? RunPhase::WritingJapaneseThai
-                                                                         : RunPhase::WritingThaiJapanese;
-    sink.Plan({&db, nullptr, static_cast<std::size_t>(count)});
-    for (std::int32_t k = 0; k <= lastIndex_; ++k) {
-      if (k % 100 == 0 && ProgressPoint(phase, k)) return false;
-      sink.AddRecord(k);
-    }
-    count = sink.EntryCount();
-  } else if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
-    sink.Plan({&db, &index_, static_cast<std::size_t>(count), tails});
-    index_.ResetWalk();
-    for (std::int32_t k = 0; k <= lastIndex_; ++k) {
-      if (k % 100 == 0 && ProgressPoint(RunPhase::WritingJapaneseThai, k)) return false;
-      const IndexEntry entry = index_.NextIndexEntry();
-      sink.AddJapaneseThai(entry.headword, db.record(entry.recordIndex));
-    }
-  } else if (options.direction == DicType::JapaneseToThai) {
-    // Record by record, with no index to sort: the points count records.
-    HeadwordSplitter splitter;
-    count = 0;
-    for (std::int32_t k = 0; k <= lastIndex_; ++k) {
-      if (k % 100 == 0 && ProgressPoint(RunPhase::WritingJapaneseThai, k)) return false;
-      const DictionaryRecord record = db.record(k);
-      for (const Text& headword : splitter.Split(record)) {
-        sink.AddJapaneseThai(headword, record);
-        ++count;
-      }
-    }
-  } else {
-    sink.Plan({&db, nullptr, static_cast<std::size_t>(count)});
-    for (std::int32_t k = 0; k <= lastIndex_; ++k) {
-      if (k % 100 == 0 && ProgressPoint(RunPhase::WritingThaiJapanese, k)) return false;
-      sink.AddThaiJapanese(db.record(k));
-    }
-  }
-  return true;
-}
-
-ConversionRun::Outputs ConversionRun::BeginOutputs(const ConversionOptions& options, const PathGetter& outputPath,
-                                                   std::filesystem::path& target) {
+ConversionRun::Outputs ConversionRun::BeginOutputs(const Format& format, const PathGetter& outputPath,
+                                                   std::filesystem::path& target,
+                                                   std::vector<std::filesystem::path>& files) {
   Outputs outputs;
   if (!outputPath) {
-    if (OutputFilePaths(options, {}).size() != 1)
+    if (format.FilePaths({}).size() != 1)
       throw FileError({}, std::make_error_code(std::errc::not_supported), "several files to standard output",
                       "複数のファイルからなる形式は標準出力には書き出せません");
     outputs.push_back(fs_.BeginStandardOutput());
@@ -148,13 +108,13 @@ ConversionRun::Outputs ConversionRun::BeginOutputs(const ConversionOptions& opti
   target = outputPath();
   if (target.empty())
     throw FileError(target, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
-  const std::vector<std::filesystem::path> paths = OutputFilePaths(options, target);
+  files = format.FilePaths(target);
   // Several files need a folder to lie in, not a device or a pipe.
-  if (paths.size() > 1) {
+  if (files.size() > 1) {
     fs_.RequireRegularTarget(target);
-    for (const std::filesystem::path& path : paths) fs_.RequireRegularTarget(path);
+    for (const std::filesystem::path& path : files) fs_.RequireRegularTarget(path);
   }
-  for (const std::filesystem::path& path : paths) outputs.push_back(fs_.BeginOutput(path));
+  for (const std::filesystem::path& path : files) outputs.push_back(fs_.BeginOutput(path));
   return outputs;
 }
 
@@ -218,11 +178,10 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
   Outputs outputs;
   std::size_t committed = 0;
   FailedStep step = FailedStep::Open;
-  std::filesystem::path target;
+  std::vector<std::filesystem::path> files;
   const auto fail = [&](RunFailure failure) {
     failure.target = end.target;
-    if (const auto file = FileOfOutput(OutputFilePaths(options, target), failure.path))
-      failure.target = PathText(*file);
+    if (const auto file = FileOfOutput(files, failure.path)) failure.target = PathText(*file);
     if (step != FailedStep::RemoveAfterCancel) {
       if (const auto left = AbandonAll(outputs)) failure.leftBehind = left->path();
     }
@@ -230,13 +189,17 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     observer_.Failed(failure);
     return Outcome::Failed;
   };
-  // Declared before the sink, which may read them until it is destroyed.
+  // Declared before the format, whose makers may read them until it goes.
   std::unique_ptr<RecordTails> tails;
   try {
-    if (options.direction == DicType::JapaneseToThai && TakesIndexOrder(options.format)) {
+    const std::unique_ptr<Format> format = MakeFormat(options, writer_);
+    const bool japaneseThai = options.direction == DicType::JapaneseToThai;
+    const bool walksIndex = japaneseThai && format->Walk() == EntryWalk::IndexEntries;
+    if (walksIndex) {
       // Beside the index: what each record's entries share after the headword.
-      if (IsKnownFormat(options.format) && RecordTails::WorthMaking(static_cast<std::size_t>(db.size())))
-        tails = std::make_unique<RecordTails>(options, db);
+      if (const RecordTails::Make tail = format->TailMaker();
+          tail && RecordTails::WorthMaking(static_cast<std::size_t>(db.size()), pool_))
+        tails = std::make_unique<RecordTails>(pool_, db, tail);
       const auto built = index_.BuildJapaneseIndex(
           db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); });
       // No output has been begun: whatever lies at the output path stays.
@@ -244,15 +207,34 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       lastIndex_ = static_cast<std::int32_t>(index_.EntryCount()) - 1;
     }
 
-    outputs = BeginOutputs(options, outputPath, target);
-    const OutputContext context{inputName, db.header, target};
+    OutputContext context{inputName, db.header, {}};
+    outputs = BeginOutputs(*format, outputPath, context.target, files);
     step = FailedStep::Build;
-    const std::unique_ptr<OutputSink> sink = MakeOutputSink(options, writer_, context);
+    format->Open(context);
     step = FailedStep::Write;
-    sink->Begin(outputs.front()->file());
+    format->Begin(outputs.front()->file());
 
-    std::int64_t count = 0;
-    if (!WriteEntries(db, options, *sink, tails.get(), count)) {
+    // Every entry given to the format, or none where the format has no
+    // entry layout.
+    std::int64_t count = static_cast<std::int64_t>(lastIndex_) + 1;
+    bool stopped = false;
+    if (IsKnownFormat(options.format) || IsUtf8OnlyFormat(options.format)) {
+      if (tails) tails->Wait();
+      const RunPhase phase = japaneseThai ? RunPhase::WritingJapaneseThai : RunPhase::WritingThaiJapanese;
+      const RunItems items{&db, walksIndex ? &index_ : nullptr, tails.get(), static_cast<std::size_t>(count)};
+      stopped = !EntryFeed::Run(pool_, *format, items, [&](std::int32_t k) { return ProgressPoint(phase, k); }, count);
+    }
+    if (!stopped) {
+      observer_.Progress(RunPhase::Finishing, 100);
+      step = FailedStep::Build;
+      Finishing finishing{pool_, [&](std::uint64_t done, std::uint64_t total) {
+                            observer_.Progress(RunPhase::FinishingWork,
+                                               static_cast<std::int64_t>(total == 0 ? 100 : done * 100 / total));
+                            return !cancelRequested;
+                          }};
+      stopped = !format->Finish(finishing);
+    }
+    if (stopped) {
       // The bytes not yet written are dropped with the temporary files;
       // the files at the output path stay as they were.
       step = FailedStep::RemoveAfterCancel;
@@ -264,12 +246,9 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       return Outcome::Cancelled;
     }
 
-    observer_.Progress(RunPhase::Finishing, 100);
-    step = FailedStep::Build;
-    sink->Complete();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       step = FailedStep::Write;
-      const std::uint64_t length = sink->Write(i, outputs[i]->file());
+      const std::uint64_t length = format->Write(i, outputs[i]->file());
       step = FailedStep::Finish;
       outputs[i]->Finish(length);
     }
@@ -278,7 +257,7 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     end.count = count;
   } catch (const FileError& e) {
     return fail({step, {}, e.path(), e.code(), ReasonText(e), TargetState::Unchanged, std::nullopt});
-  } catch (const SinkError& e) {
+  } catch (const FormatError& e) {
     return fail({FailedStep::Build, {}, {}, std::make_error_code(std::errc::io_error), FromUtf8(e.what()),
                  TargetState::Unchanged, std::nullopt});
   } catch (const LibraryUnavailable& e) {

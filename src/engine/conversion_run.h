@@ -1,6 +1,7 @@
 // One conversion from the loaded database to the output: phases, progress,
-// cancellation, the entry loop of the direction into the format's sink, and
-// the output files from their beginning to their place at the path.
+// cancellation, the entries of the direction into the format (through the
+// one feed of engine/entry_feed.h), the format's finishing work, and the
+// output files from their beginning to their place at the path.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,13 @@
 
 #include "database/dbf.h"
 #include "engine/conversion_options.h"
+#include "engine/format.h"
 #include "engine/japanese_index.h"
-#include "engine/output_sink.h"
 #include "engine/run_events.h"
 #include "output/output_writer.h"
 #include "platform/file.h"
 #include "platform/types.h"
+#include "platform/work_pool.h"
 
 namespace ranvelt {
 
@@ -24,7 +26,9 @@ class ConversionRun {
  public:
   using Outcome = RunOutcome;
 
-  explicit ConversionRun(RunObserver& observer, FileSystem& fs = DefaultFileSystem());
+  // workers: how many threads a run may keep busy at once, its own
+  // among them; 0: the CPUs the process may use.
+  explicit ConversionRun(RunObserver& observer, FileSystem& fs = DefaultFileSystem(), unsigned workers = 0);
 
   // Runs synchronously, reporting to the observer. Needs at least one
   // record and a non-empty input path, and refuses a call made while a run
@@ -64,6 +68,7 @@ class ConversionRun {
   const JapaneseIndex& index() const { return index_; }
   const OutputWriter& writer() const { return writer_; }
   std::int32_t lastIndex() const { return lastIndex_; }
+  const WorkPool& pool() const { return pool_; }
 
  private:
   // Where the output goes: the path (which may fail to be one), or the
@@ -76,17 +81,17 @@ class ConversionRun {
   // From the index to the committed output; a failure is reported here.
   Outcome Convert(const DictionaryDatabase& db, const ConversionOptions& options, const Text& inputName,
                   const PathGetter& outputPath, RunEnd& end);
-  // Every file of the output, begun; the first file path in target.
-  Outputs BeginOutputs(const ConversionOptions& options, const PathGetter& outputPath, std::filesystem::path& target);
+  // Every file of the output, begun; the first file path in target, all
+  // of them in files (set before any is begun).
+  Outputs BeginOutputs(const Format& format, const PathGetter& outputPath, std::filesystem::path& target,
+                       std::vector<std::filesystem::path>& files);
   // One progress point; true when the run is to stop.
   bool ProgressPoint(RunPhase phase, std::int32_t itemIndex);
-  // The entry loop of the direction; false when a progress point said stop.
-  // count: the entries given to the sink; tails: those being made, or null.
-  bool WriteEntries(const DictionaryDatabase& db, const ConversionOptions& options, OutputSink& sink,
-                    RecordTails* tails, std::int64_t& count);
 
   RunObserver& observer_;
   FileSystem& fs_;
+  // Before the index, whose work aside it runs.
+  WorkPool pool_;
   OutputWriter writer_;
   JapaneseIndex index_;
   std::int32_t lastIndex_ = 0;

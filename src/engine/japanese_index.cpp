@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/ordered_chunks.h"
-#include "output/parallel.h"
 #include "platform/collation_library.h"
+#include "platform/ordered_work.h"
+#include "platform/work_tuning.h"
 #include "text/cp932.h"
 #include "text/normalize.h"
 
@@ -15,16 +15,6 @@ namespace ranvelt {
 namespace {
 
 constexpr char16_t kWideComma = u'\uFF0C';
-constexpr std::uint64_t kRecordsWorthOpeningAside = 2000;
-// Records split a chunk at a time on other threads; as many threads as
-// this kept up with the taking thread.
-constexpr std::size_t kRecordsPerSplitChunk = 2048;
-constexpr std::size_t kMostSplitThreads = 6;
-// The splitting threads make the sort keys too up to this many records: a
-// few pages sorted aside, one thread each, would leave most cores idle. For
-// more, those threads make the keys side by side already, and copying them
-// would slow the taking thread, which is then the bound.
-constexpr std::size_t kMostRecordsKeyedWhileSplitting = 65536;
 
 // The headwords of a run of records, one after another in one text, and
 // their sort keys, one after another too.
@@ -51,22 +41,20 @@ TextView TrimView(TextView piece) {
   return piece.substr(first, last - first);
 }
 
-// Sorts a long vector in parts on other cores too, then merges them. The
-// order must be total: the result is then what one sort gives. On two cores
-// or fewer the other core is busy collecting the next page.
+// Sorts a long vector in parts on other workers too, then merges them. The
+// order must be total: the result is then what one sort gives. On two
+// workers or fewer the other one is busy collecting the next page.
 template <class T, class Less>
-void SortInParts(std::vector<T>& items, Less less) {
-  constexpr std::size_t kMostParts = 4;
-  constexpr std::size_t kLeastPerPart = 8192;
-  const std::size_t cores = ThreadCount(0);
-  const std::size_t parts = std::min({kMostParts, cores / 2, items.size() / kLeastPerPart});
+void SortInParts(WorkPool& pool, std::vector<T>& items, Less less) {
+  const std::size_t parts = std::min<std::size_t>(
+      {tuning::kMostPageSortParts, pool.workers() / 2, items.size() / tuning::kLeastPerPageSortPart});
   if (parts < 2) {
     std::sort(items.begin(), items.end(), less);
     return;
   }
   std::vector<std::size_t> bounds(parts + 1);
   for (std::size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
-  RunInParallel(parts, [&](std::size_t p) {
+  pool.ForEach(parts, [&](std::size_t p) {
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[p]),
               items.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]), less);
   });
@@ -152,7 +140,7 @@ void AppendSortKey(const UCollator* collator, TextView text, std::vector<std::ui
 
 void IndexPage::Reserve(std::size_t entries) { slots_.reserve(entries); }
 
-void IndexPage::Sort(const UCollator* collator) {
+void IndexPage::Sort(const UCollator* collator, WorkPool& pool) {
   const std::size_t n = slots_.size();
   if (n < 2) return;
 
@@ -201,7 +189,7 @@ void IndexPage::Sort(const UCollator* collator) {
   // thread each, which leaves other cores to share the sort; a large one
   // sorts many pages side by side already.
   if (keysGiven) {
-    SortInParts(order, less);
+    SortInParts(pool, order, less);
   } else {
     std::sort(order.begin(), order.end(), less);
   }
@@ -217,10 +205,8 @@ void IndexPage::Sort(const UCollator* collator) {
 
 void JapaneseIndex::CollatorCloser::operator()(UCollator* c) const { CollationLibrary().close(c); }
 
-JapaneseIndex::JapaneseIndex() : pages_(1) {}
-JapaneseIndex::~JapaneseIndex() {
-  for (auto& done : sorting_) done.wait();
-}
+JapaneseIndex::JapaneseIndex(WorkPool& pool) : pool_(pool), pages_(1) {}
+JapaneseIndex::~JapaneseIndex() { sorting_.clear(); }
 
 JapaneseIndex::CollatorPtr JapaneseIndex::OpenCollator() {
   const CollationFunctions& icu = CollationLibrary();
@@ -234,23 +220,35 @@ JapaneseIndex::CollatorPtr JapaneseIndex::OpenCollator() {
 }
 
 void JapaneseIndex::StartOpeningCollator() {
-  if (collator_ || opening_.valid()) return;
-  try {
-    opening_ = std::async(std::launch::async, &JapaneseIndex::OpenCollator);
-  } catch (const std::system_error&) {
-    // No thread to be had: Collator() opens it when it is needed.
-  }
+  const std::lock_guard lock(collatorMutex_);
+  if (collator_ || opening_) return;
+  opening_ = WorkPool::Task(pool_, [this] { opened_ = OpenCollator(); });
 }
 
 const UCollator* JapaneseIndex::Collator() {
-  std::lock_guard lock(collatorMutex_);
-  if (!collator_) collator_ = opening_.valid() ? opening_.get() : OpenCollator();
+  const std::lock_guard lock(collatorMutex_);
+  if (!collator_) {
+    if (opening_) {
+      WorkPool::Task opening = std::move(opening_);
+      opening.Wait();
+      collator_ = std::move(opened_);
+    } else {
+      collator_ = OpenCollator();
+    }
+  }
   return collator_.get();
 }
 
-// Loading the collation data (about 0.4 ms) takes as long as collecting
-// about 2,000 records, which need no collator yet.
-bool JapaneseIndex::WorthOpeningAside(std::uint64_t records) { return records > kRecordsWorthOpeningAside; }
+JapaneseIndex::CollatorPtr JapaneseIndex::CloneCollator() {
+  UErrorCode status = U_ZERO_ERROR;
+  CollatorPtr clone(CollationLibrary().clone(Collator(), &status));
+  if (U_FAILURE(status) || !clone) throw std::bad_alloc();
+  return clone;
+}
+
+bool JapaneseIndex::WorthOpeningAside(std::uint64_t records) {
+  return records > tuning::kRecordsWorthOpeningCollatorAside;
+}
 
 JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                                              const std::function<bool(std::int32_t)>& progress) {
@@ -266,50 +264,53 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
     return true;
   };
   const std::size_t records = static_cast<std::size_t>(lastIndex) + 1;
-  const std::size_t chunks = (records + kRecordsPerSplitChunk - 1) / kRecordsPerSplitChunk;
-  const unsigned threads = ChunkThreadsFor(chunks, kMostSplitThreads);
-  if (threads == 0) {
+  constexpr std::size_t kPerChunk = tuning::kRecordsPerSplitChunk;
+  const std::size_t chunks = (records + kPerChunk - 1) / kPerChunk;
+  // A chunk or two do not pay for a worker of their own.
+  const unsigned helpers =
+      chunks < 3 ? 0 : std::min<unsigned>({pool_.workers() - 1, tuning::kMostSplitWorkers, static_cast<unsigned>(chunks - 1)});
+  if (helpers == 0) {
     HeadwordSplitter splitter;
     for (std::int32_t i = 0; i <= lastIndex; ++i) {
       if (stopped(i)) return BuildResult::Cancelled;
       for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
     }
   } else {
-    // The sort keys too are made here, each maker with a collator of its
+    // The sort keys too are made there, each worker with a collator of its
     // own, so that sorting a full page is only the sort.
-    const bool keyed = records <= kMostRecordsKeyedWhileSplitting;
-    std::vector<HeadwordSplitter> splitters(threads + 1);
-    std::vector<CollatorPtr> collators(threads + 1);
-    OrderedChunks<SplitChunk> split(chunks, threads, [&](std::size_t maker, std::size_t index, SplitChunk& chunk) {
-      chunk.text.clear();
-      chunk.keys.clear();
-      chunk.pieces.clear();
-      const auto first = static_cast<std::int32_t>(index * kRecordsPerSplitChunk);
-      const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kRecordsPerSplitChunk));
-      for (std::int32_t i = first; i < last; ++i) {
-        for (const Text& headword : splitters[maker].Split(db.record(i))) {
-          chunk.pieces.push_back(
-              {static_cast<std::uint32_t>(chunk.text.size()), static_cast<std::uint32_t>(headword.size()), 0, 0, i});
-          chunk.text.insert(chunk.text.end(), headword.begin(), headword.end());
-        }
-      }
-      if (!keyed) return;
-      if (!collators[maker]) {
-        UErrorCode status = U_ZERO_ERROR;
-        collators[maker].reset(CollationLibrary().clone(Collator(), &status));
-        if (U_FAILURE(status) || !collators[maker]) throw std::bad_alloc();
-      }
-      chunk.keys.reserve(chunk.pieces.size() * 24);
-      for (SplitChunk::Piece& piece : chunk.pieces) {
-        piece.keyOffset = static_cast<std::uint32_t>(chunk.keys.size());
-        AppendSortKey(collators[maker].get(), TextView(chunk.text.data() + piece.offset, piece.length), chunk.keys);
-        piece.keyLength = static_cast<std::uint32_t>(chunk.keys.size()) - piece.keyOffset;
-      }
-    });
+    const bool keyed = records <= tuning::kMostRecordsKeyedWhileSplitting;
+    struct Splitting {
+      HeadwordSplitter splitter;
+      CollatorPtr collator;
+    };
+    OrderedWork<SplitChunk, Splitting> split(
+        pool_, chunks, helpers, [] { return std::make_unique<Splitting>(); },
+        [&](Splitting& state, std::size_t index, SplitChunk& chunk) {
+          chunk.text.clear();
+          chunk.keys.clear();
+          chunk.pieces.clear();
+          const auto first = static_cast<std::int32_t>(index * kPerChunk);
+          const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kPerChunk));
+          for (std::int32_t i = first; i < last; ++i) {
+            for (const Text& headword : state.splitter.Split(db.record(i))) {
+              chunk.pieces.push_back({static_cast<std::uint32_t>(chunk.text.size()),
+                                      static_cast<std::uint32_t>(headword.size()), 0, 0, i});
+              chunk.text.insert(chunk.text.end(), headword.begin(), headword.end());
+            }
+          }
+          if (!keyed) return;
+          if (!state.collator) state.collator = CloneCollator();
+          chunk.keys.reserve(chunk.pieces.size() * 24);
+          for (SplitChunk::Piece& piece : chunk.pieces) {
+            piece.keyOffset = static_cast<std::uint32_t>(chunk.keys.size());
+            AppendSortKey(state.collator.get(), TextView(chunk.text.data() + piece.offset, piece.length), chunk.keys);
+            piece.keyLength = static_cast<std::uint32_t>(chunk.keys.size()) - piece.keyOffset;
+          }
+        });
     std::int32_t i = 0;
     for (std::size_t c = 0; c < chunks; ++c) {
       const SplitChunk& chunk = split.Take();
-      const auto last = static_cast<std::int32_t>(std::min(records, (c + 1) * kRecordsPerSplitChunk));
+      const auto last = static_cast<std::int32_t>(std::min(records, (c + 1) * kPerChunk));
       auto piece = chunk.pieces.begin();
       for (; i < last; ++i) {
         if (stopped(i)) return BuildResult::Cancelled;
@@ -319,7 +320,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       }
     }
   }
-  pages_.back().Sort(Collator());
+  pages_.back().Sort(Collator(), pool_);
   WaitForSorting();
   return BuildResult::Completed;
 }
@@ -334,26 +335,24 @@ void JapaneseIndex::Insert(TextView headword, std::int32_t recordIndex, std::spa
 }
 
 void JapaneseIndex::SortFullPageAside() {
-  UErrorCode status = U_ZERO_ERROR;
-  // A collator is not to be shared between threads: each worker has a copy.
-  const CollationFunctions& icu = CollationLibrary();
-  std::shared_ptr<UCollator> clone(icu.clone(Collator(), &status), icu.close);
+  // A collator is not to be shared between threads: each sort has a copy.
+  std::shared_ptr<UCollator> clone = CloneCollator();
   IndexPage& page = pages_.back();
-  if (U_FAILURE(status) || !clone) {
-    page.Sort(Collator());
-    return;
-  }
-  try {
-    sorting_.push_back(std::async(std::launch::async, [&page, clone] { page.Sort(clone.get()); }));
-  } catch (const std::system_error&) {
-    // No thread to be had: sort here.
-    page.Sort(clone.get());
-  }
+  sorting_.emplace_back(pool_, [this, &page, clone] { page.Sort(clone.get(), pool_); });
 }
 
 void JapaneseIndex::WaitForSorting() {
-  for (auto& done : sorting_) done.get();
+  // All of them, also after one failed, before the first failure goes on.
+  std::exception_ptr failure;
+  for (WorkPool::Task& sort : sorting_) {
+    try {
+      sort.Wait();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   sorting_.clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::size_t JapaneseIndex::EntryCount() const {

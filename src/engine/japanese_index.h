@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -14,6 +13,7 @@
 
 #include "database/dbf.h"
 #include "platform/types.h"
+#include "platform/work_pool.h"
 
 struct UCollator;
 
@@ -57,8 +57,9 @@ class IndexPage {
   void Clear();
   void Reserve(std::size_t entries);
   // Orders the entries by the collator's sort keys; entries whose keys are
-  // equal keep the order in which they were added.
-  void Sort(const UCollator* collator);
+  // equal keep the order in which they were added. Keys given with the
+  // entries are sorted on up to half the pool's workers.
+  void Sort(const UCollator* collator, WorkPool& pool);
 
  private:
   struct Slot {
@@ -82,7 +83,8 @@ class JapaneseIndex {
   static constexpr std::size_t kPageCapacity = 32760;
   enum class BuildResult { Completed, Cancelled };
 
-  JapaneseIndex();
+  // Sorts and splits on the pool's workers.
+  explicit JapaneseIndex(WorkPool& pool);
   ~JapaneseIndex();
   JapaneseIndex(const JapaneseIndex&) = delete;
   JapaneseIndex& operator=(const JapaneseIndex&) = delete;
@@ -94,8 +96,8 @@ class JapaneseIndex {
   BuildResult BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
                                  const std::function<bool(std::int32_t)>& progress);
 
-  // Opens the collator on a worker, if it is not open yet; the next build
-  // takes it over. Called early, it overlaps whatever comes before.
+  // Opens the collator aside, if it is not open yet; the next build takes
+  // it over. Called early, it overlaps whatever comes before.
   void StartOpeningCollator();
   // Whether an index of so many records gains by that: for a few, the
   // thread costs more than it hides.
@@ -132,18 +134,23 @@ class JapaneseIndex {
   static CollatorPtr OpenCollator();
   // Safe to call from any thread.
   const UCollator* Collator();
+  // The build's collator for a worker of its own (a collator is not to be
+  // shared between threads). Throws std::bad_alloc.
+  CollatorPtr CloneCollator();
   void Insert(TextView headword, std::int32_t recordIndex, std::span<const std::uint8_t> sortKey = {});
   // Sorts the full last page on a worker while the next one is collected.
   void SortFullPageAside();
   void WaitForSorting();
 
+  WorkPool& pool_;
   // A deque, so that a page being sorted aside stays where it is while
   // further pages are added.
   std::deque<IndexPage> pages_;
-  std::vector<std::future<void>> sorting_;
   std::mutex collatorMutex_;
   CollatorPtr collator_;
-  std::future<CollatorPtr> opening_;
+  CollatorPtr opened_;          // by opening_
+  WorkPool::Task opening_;
+  std::vector<WorkPool::Task> sorting_;
   std::size_t walkPage_ = 0;
   std::ptrdiff_t walkPosition_ = -1;
 };

@@ -4,22 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 
-#include "output/parallel.h"
+#include "platform/work_tuning.h"
 #include "platform/zlib_library.h"
 
 namespace ranvelt {
 namespace {
 
-// Chunks per piece of work: at most about a megabyte, small enough to ask
-// about stopping often, large enough to write well; fewer, down to one, where
-// the pieces would not give every core a few.
-constexpr std::uint64_t kMostChunksPerPiece = 16;
-constexpr std::uint64_t kPiecesPerThread = 4;
 // The RA field: 2-byte version, chunk length and count, then a 2-byte size
 // per chunk, all inside a 2-byte extra length with its 4-byte subfield head.
 constexpr std::uint64_t kMaxChunks = (0xFFFF - 4 - 6) / 2;
@@ -79,17 +74,17 @@ class Deflater {
 
 std::uint64_t DictzipImage::MaxInputSize(std::uint32_t chunkLength) { return kMaxChunks * chunkLength; }
 
-bool DictzipImage::Compress(std::span<const std::uint8_t> input, const DictzipSettings& settings,
+bool DictzipImage::Compress(WorkPool& pool, std::span<const std::uint8_t> input, const DictzipSettings& settings,
                             const CompressionProgress& progress) {
   return Compress(
-      input.size(),
+      pool, input.size(),
       [input](std::uint64_t offset, std::span<std::uint8_t> out) {
         std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
       },
       settings, progress);
 }
 
-bool DictzipImage::Compress(std::uint64_t size, const Source& source, const DictzipSettings& settings,
+bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& source, const DictzipSettings& settings,
                             const CompressionProgress& progress) {
   if (settings.chunkLength == 0 || settings.chunkLength > kMaxDictzipChunkLength)
     throw std::invalid_argument("a dictzip chunk holds 1 to 58,315 bytes");
@@ -101,65 +96,59 @@ bool DictzipImage::Compress(std::uint64_t size, const Source& source, const Dict
 
   const std::uint64_t chunkLength = settings.chunkLength;
   const std::uint64_t chunkCount = (size + chunkLength - 1) / chunkLength;
-  const std::uint64_t chunksPerPiece = std::clamp<std::uint64_t>(
-      chunkCount / (kPiecesPerThread * ThreadCount(settings.threads)), 1, kMostChunksPerPiece);
+  const std::uint64_t chunksPerPiece =
+      std::clamp<std::uint64_t>(chunkCount / (tuning::kDictzipPiecesPerWorker * pool.workers()), 1,
+                                tuning::kMostDictzipChunksPerPiece);
   const std::uint64_t pieceCount = (chunkCount + chunksPerPiece - 1) / chunksPerPiece;
   const std::uint64_t pieceInput = chunksPerPiece * chunkLength;
 
   std::vector<std::uint16_t> chunkSizes(chunkCount);
   std::vector<std::vector<std::uint8_t>> pieces(pieceCount);
   std::vector<std::uint32_t> pieceCrcs(pieceCount);
-
-  std::atomic<std::uint64_t> nextPiece{0};
   std::atomic<std::uint64_t> doneBytes{0};
-  std::atomic<bool> stop{false};
-  bool reported = false;  // by the caller's thread
-  std::mutex failureLock;
-  std::exception_ptr failure;
 
-  const auto work = [&](bool reports) {
-    try {
-      Deflater deflater(zlib, settings.level);
-      std::vector<std::uint8_t> input;
-      // Each piece is compressed here and kept at its size: grown in place,
-      // it would hold up to twice its room, zeroed, until cut back.
-      std::vector<std::uint8_t> compressed;
-      for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        const std::uint64_t p = nextPiece.fetch_add(1);
-        if (p >= pieceCount) return;
+  // What each worker keeps from one piece to the next.
+  struct Work {
+    Deflater deflater;
+    std::vector<std::uint8_t> input;
+    // Each piece is compressed here and kept at its size: grown in place,
+    // it would hold up to twice its room, zeroed, until cut back.
+    std::vector<std::uint8_t> compressed;
+  };
+  std::mutex spareLock;
+  std::vector<std::unique_ptr<Work>> spare;
+
+  const bool going = pool.ForEach(
+      pieceCount,
+      [&](std::size_t p) {
+        std::unique_ptr<Work> work;
+        {
+          const std::lock_guard lock(spareLock);
+          if (!spare.empty()) {
+            work = std::move(spare.back());
+            spare.pop_back();
+          }
+        }
+        if (!work) work.reset(new Work{Deflater(zlib, settings.level), {}, {}});
         const std::uint64_t begin = p * pieceInput;
         const std::uint64_t length = std::min(pieceInput, size - begin);
-        input.resize(length);
-        source(begin, std::span(input));
-        pieceCrcs[p] = static_cast<std::uint32_t>(zlib.crc32_z(0, input.data(), input.size()));
-        compressed.clear();
+        work->input.resize(length);
+        source(begin, std::span(work->input));
+        pieceCrcs[p] = static_cast<std::uint32_t>(zlib.crc32_z(0, work->input.data(), work->input.size()));
+        work->compressed.clear();
         for (std::uint64_t at = 0; at < length; at += chunkLength) {
-          const std::size_t n = deflater.Chunk(input.data() + at, std::min(chunkLength, length - at), compressed);
+          const std::size_t n =
+              work->deflater.Chunk(work->input.data() + at, std::min(chunkLength, length - at), work->compressed);
           if (n > 0xFFFF) throw std::length_error("a compressed dictzip chunk outgrew its 16-bit size");
           chunkSizes[(begin + at) / chunkLength] = static_cast<std::uint16_t>(n);
         }
-        pieces[p].assign(compressed.begin(), compressed.end());
-        const std::uint64_t done = doneBytes.fetch_add(length) + length;
-        if (reports && progress) {
-          reported = true;
-          if (!progress(done, size)) stop = true;
-        }
-      }
-    } catch (...) {
-      const std::lock_guard lock(failureLock);
-      if (!failure) failure = std::current_exception();
-      stop = true;
-    }
-  };
-
-  // Progress is asked on the caller's thread only.
-  const std::uint64_t threads = std::clamp<std::uint64_t>(pieceCount, 1, ThreadCount(settings.threads));
-  RunInParallel(threads, [&](std::size_t i) { work(i == 0); });
-  if (failure) std::rethrow_exception(failure);
-  // The other threads may have taken every piece: the caller is still asked once.
-  if (!stop && !reported && progress && !progress(size, size)) stop = true;
-  if (stop) return false;
+        pieces[p].assign(work->compressed.begin(), work->compressed.end());
+        doneBytes += length;
+        const std::lock_guard lock(spareLock);
+        spare.push_back(std::move(work));
+      },
+      [&](std::size_t) { return !progress || progress(doneBytes.load(), size); });
+  if (!going) return false;
 
   std::uint32_t crc = 0;
   for (std::uint64_t p = 0; p < pieceCount; ++p) {

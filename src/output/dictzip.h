@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/work_pool.h"
 
 namespace ranvelt {
 
@@ -24,8 +25,6 @@ struct DictzipSettings {
   // fifth of level 9's; level 6 takes three to four times as long for a
   // sixth less.
   int level = 2;
-  // 0: one per core.
-  unsigned threads = 0;
   // Bytes of input per chunk.
   std::uint32_t chunkLength = kMaxDictzipChunkLength;
 };
@@ -34,18 +33,20 @@ class DictzipImage {
  public:
 
   // Fills out with the input bytes that start at offset. Called from
-  // several threads at once, for ranges that do not overlap.
+  // several workers at once, for ranges that do not overlap.
   using Source = std::function<void(std::uint64_t offset, std::span<std::uint8_t> out)>;
 
   // The most input one file can hold: the chunk table has 16-bit room.
   static std::uint64_t MaxInputSize(std::uint32_t chunkLength);
 
-  // Compresses size bytes of the source; false when progress said stop.
-  // Throws std::length_error past MaxInputSize, std::invalid_argument for
-  // unusable settings, std::bad_alloc, and what the source throws.
-  bool Compress(std::uint64_t size, const Source& source, const DictzipSettings& settings = {},
+  // Compresses size bytes of the source on the pool's workers; false when
+  // progress (asked on the caller's thread, whichever worker did the work)
+  // said stop. Throws std::length_error past MaxInputSize,
+  // std::invalid_argument for unusable settings, std::bad_alloc, and what
+  // the source throws.
+  bool Compress(WorkPool& pool, std::uint64_t size, const Source& source, const DictzipSettings& settings = {},
                 const CompressionProgress& progress = {});
-  bool Compress(std::span<const std::uint8_t> input, const DictzipSettings& settings = {},
+  bool Compress(WorkPool& pool, std::span<const std::uint8_t> input, const DictzipSettings& settings = {},
                 const CompressionProgress& progress = {});
 
   // The length of the whole file.

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "output/parallel.h"
+#include "platform/work_tuning.h"
 #include "platform/sqlite_library.h"
 
 namespace ranvelt {
@@ -27,10 +27,10 @@ int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context
 // row's, spread over many.
 constexpr std::size_t kRowsPerStatement = 50;
 
-constexpr unsigned kMostSortThreads = 4;
-
-// Virtual machine steps between two questions while the index is built.
+// Virtual machine steps between two questions while the index is built,
+// and about how many an indexed row takes.
 constexpr int kStepsPerQuestion = 100000;
+constexpr std::uint64_t kStepsPerIndexedRow = 40;
 
 }  // namespace
 
@@ -58,12 +58,8 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
     sqlite3_int64 limit = std::numeric_limits<sqlite3_int64>::max();
     sqlite_.file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
     // Nothing to roll back to and nothing to sync: a failed build is dropped
-    // whole. The index is sorted in temporary files (which SQLite removes)
-    // on several threads: in half the time of a sort in memory, and with
-    // less memory. Each thread holds a sort buffer of its own; past four
-    // they only took memory.
-    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; PRAGMA threads=" +
-         std::to_string(std::min(ThreadCount(0), kMostSortThreads)) + "; BEGIN");
+    // whole. The index is sorted in temporary files, which SQLite removes.
+    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; BEGIN");
     std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
     std::string insert = "INSERT INTO " + QuoteName(kTable) + " VALUES (";
     std::string row = "(";
@@ -127,11 +123,13 @@ void SqliteDatabaseWriter::AddRow(std::span<const std::string_view> values) {
   if (finished_) throw std::logic_error("the database is already finished");
   if (values.size() != columnCount_) throw std::invalid_argument("a row needs one value per column");
   if (const int rc = Insert(sqlite_, insertRow_, values); rc != SQLITE_DONE) Fail(rc);
+  ++rows_;
 }
 
 void SqliteDatabaseWriter::AddRows(std::span<const std::string_view> values) {
   if (finished_) throw std::logic_error("the database is already finished");
   if (values.size() % columnCount_ != 0) throw std::invalid_argument("a row needs one value per column");
+  rows_ += values.size() / columnCount_;
   const std::size_t many = kRowsPerStatement * columnCount_;
   for (; values.size() >= many; values = values.subspan(many))
     if (const int rc = Insert(sqlite_, insertRows_, values.first(many)); rc != SQLITE_DONE) Fail(rc);
@@ -145,8 +143,11 @@ void SqliteDatabaseWriter::AddMeta(std::string_view key, std::string_view value)
   if (const int rc = Insert(sqlite_, insertMeta_, pair); rc != SQLITE_DONE) Fail(rc);
 }
 
-bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing) {
+bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThreads) {
   if (finished_) throw std::logic_error("the database is already finished");
+  // Sorted in temporary files on several threads: in half the time of a
+  // sort in memory, and with less memory.
+  Exec("PRAGMA threads=" + std::to_string(sortThreads));
   // Built once over all rows: cheaper than keeping it ordered row by row.
   const std::string index = "CREATE INDEX " + QuoteName(std::string(kTable) + "_" + firstColumn_) + " ON " +
                             QuoteName(kTable) + " (" + QuoteName(firstColumn_) + ")";
@@ -169,6 +170,10 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing) {
   return true;
 }
 
+std::uint64_t SqliteDatabaseWriter::ExpectedQuestions() const {
+  return std::max<std::uint64_t>(1, rows_ * kStepsPerIndexedRow / kStepsPerQuestion);
+}
+
 std::uint64_t SqliteDatabaseWriter::fileSize() const {
   if (!finished_) throw std::logic_error("the database is not finished");
   return static_cast<std::uint64_t>(imageSize_);
@@ -181,5 +186,39 @@ std::uint64_t SqliteDatabaseWriter::WriteTo(OutputFile& file) const {
     file.WriteAt(at, std::span(image_ + at, static_cast<std::size_t>(std::min(kPiece, size - at))));
   return size;
 }
+
+unsigned SqliteSortThreads(const WorkPool& pool) {
+  return std::min(tuning::kMostSqliteSortThreads, pool.workers() - 1);
+}
+
+SqliteWriter::SqliteWriter(std::span<const std::string> columns,
+                           std::vector<std::pair<std::string, std::string>> meta)
+    : db_(columns), meta_(std::move(meta)) {}
+
+void SqliteWriter::Add(Rows& rows) {
+  values_.clear();
+  std::size_t start = 0;
+  for (const std::size_t end : rows.ends) {
+    values_.push_back(std::string_view(rows.bytes).substr(start, end - start));
+    start = end;
+  }
+  db_.AddRows(values_);
+}
+
+bool SqliteWriter::Finish(Finishing& finishing) {
+  for (const auto& [key, value] : meta_) db_.AddMeta(key, value);
+  std::uint64_t asked = 0;
+  const std::uint64_t expected = db_.ExpectedQuestions();
+  const unsigned threads = SqliteSortThreads(finishing.pool);
+  return db_.Finish(
+      [&] {
+        // Past the guess the percentage stays just short of the end.
+        ++asked;
+        return finishing.Progress(std::min(asked, expected - 1), expected);
+      },
+      threads);
+}
+
+std::uint64_t SqliteWriter::Write(std::size_t, OutputFile& file) { return db_.WriteTo(file); }
 
 }  // namespace ranvelt

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "output/format_writer.h"
 #include "platform/file.h"
+#include "platform/work_pool.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,9 +23,9 @@ namespace ranvelt {
 struct SqliteFunctions;
 
 // What SQLite said when it refused (its own English wording).
-class SqliteError : public std::runtime_error {
+class SqliteError : public FormatError {
  public:
-  SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  SqliteError(int code, const std::string& what) : FormatError(what), code_(code) {}
   int code() const { return code_; }
 
  private:
@@ -59,9 +61,12 @@ class SqliteDatabaseWriter {
   void AddRows(std::span<const std::string_view> values);
   void AddMeta(std::string_view key, std::string_view value);
 
-  // Builds the index and commits; false when keepGoing said stop (it is
-  // asked now and then while the index is built).
-  bool Finish(const KeepGoing& keepGoing = {});
+  // Builds the index, SQLite sorting on up to sortThreads threads of its
+  // own besides the caller's, and commits; false when keepGoing said stop
+  // (it is asked now and then while the index is built).
+  bool Finish(const KeepGoing& keepGoing = {}, unsigned sortThreads = 0);
+  // About how many times Finish asks keepGoing for the rows added so far.
+  std::uint64_t ExpectedQuestions() const;
 
   // After Finish: the length of the file, and the file written from offset
   // 0 on, front to back; WriteTo returns the length.
@@ -78,10 +83,44 @@ class SqliteDatabaseWriter {
   sqlite3_stmt* insertRows_ = nullptr;  // kRowsPerStatement rows
   sqlite3_stmt* insertMeta_ = nullptr;
   std::size_t columnCount_ = 0;
+  std::uint64_t rows_ = 0;
   std::string firstColumn_;
   bool finished_ = false;
   const unsigned char* image_ = nullptr;
   std::int64_t imageSize_ = 0;
+};
+
+// The threads SQLite sorts a run's index on besides the run's own, in place
+// of the run's waiting workers.
+unsigned SqliteSortThreads(const WorkPool& pool);
+
+// A run's SQLite database: the rows come in batches, in order; the meta rows
+// and the index come when all are in.
+class SqliteWriter {
+ public:
+  // The values of whole rows, one after another: where each value ends in
+  // bytes.
+  struct Rows {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    void clear() {
+      bytes.clear();
+      ends.clear();
+    }
+  };
+  using Entries = Rows;
+
+  // Throws SqliteError, std::bad_alloc, LibraryUnavailable.
+  SqliteWriter(std::span<const std::string> columns, std::vector<std::pair<std::string, std::string>> meta);
+  void Begin(OutputFile&) {}
+  void Add(Rows& rows);
+  bool Finish(Finishing& finishing);
+  std::uint64_t Write(std::size_t i, OutputFile& file);
+
+ private:
+  SqliteDatabaseWriter db_;
+  std::vector<std::pair<std::string, std::string>> meta_;
+  std::vector<std::string_view> values_;  // of the batch being inserted
 };
 
 }  // namespace ranvelt

@@ -37,7 +37,7 @@
 
 #include "engine/messages.h"
 #include "engine/option_state.h"
-#include "engine/output_sink.h"
+#include "engine/formats.h"
 #include "ui/dialog_rules.h"
 #include "ui/pictures.h"
 

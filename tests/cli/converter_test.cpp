@@ -137,7 +137,8 @@ TEST_F(Interrupt, NotPressedOnATerminalEachPhaseIsDrawn) {
 // gets its note.
 TEST_F(Interrupt, QuietStopOnADeviceSaysWhatStays) {
   WriteBytes(dir_ / "big.dbf", BuildDbf(std::vector<RecordSpec>(2000, RecordSpec::FromText(u"แมว", u"猫", u"cat", u"n"))));
-  EXPECT_EQ(RunArgs({"-q", "-e", "utf16", (dir_ / "big.dbf").string(), "/dev/null"}, 10), 130);
+  // Past the first chunk of entries, which goes out whole after its points.
+  EXPECT_EQ(RunArgs({"-q", "-e", "utf16", (dir_ / "big.dbf").string(), "/dev/null"}, 16), 130);
   EXPECT_EQ(err_.Contents(),
             "ranvelt-convert: 出力先はファイルではないため、中止までに書き出したデータは取り消せません。\n"
             "/dev/null\n"

@@ -2,16 +2,21 @@
 // that gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "cli/command_line.h"
+#include "engine/conversion_run.h"
+#include "engine/formats.h"
 #include "engine/layouts.h"
-#include "engine/output_sink.h"
 #include "output/encoders.h"
 #include "output/fake_output_file.h"
 #include "support/dbf_builder.h"
 #include "support/option_changes.h"
+#include "support/recording_observer.h"
 
 namespace ranvelt::cli {
 namespace {
@@ -32,22 +37,17 @@ std::string OutputBytes(const ConversionOptions& o) {
     return d;
   }();
   if (IsUtf8OnlyFormat(o.format)) {
-    // Every file of the output, one after the other.
-    OutputWriter unused;
-    const auto sink = MakeOutputSink(o, unused, {u"in.dbf", db.header, "out.ifo"});
-    for (std::int32_t i = 0; i < db.size(); ++i) {
-      if (o.direction == DicType::JapaneseToThai) {
-        sink->AddJapaneseThai(u"いぬ", db.record(i));
-      } else {
-        sink->AddThaiJapanese(db.record(i));
-      }
-    }
-    sink->Complete();
+    // Every file of the output, one after the other, as a run writes them.
+    const std::filesystem::path dir = std::filesystem::path(RANVELT_TEST_TMP) / "option_replay";
+    std::filesystem::create_directories(dir);
+    testing::RecordingObserver ui;
+    ConversionRun run(ui);
+    EXPECT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "out.ifo"), ConversionRun::Outcome::Completed);
     std::string bytes;
-    for (std::size_t i = 0; i < OutputFilePaths(o, "out.ifo").size(); ++i) {
-      testing::MemoryFile file;
-      sink->Write(i, file);
-      bytes.append(file.bytes.begin(), file.bytes.end());
+    for (const std::filesystem::path& path : OutputFilePaths(o, dir / "out.ifo")) {
+      std::ifstream in(path, std::ios::binary);
+      bytes.append(std::istreambuf_iterator<char>(in), {});
+      std::filesystem::remove(path);
     }
     return bytes;
   }

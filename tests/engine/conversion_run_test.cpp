@@ -16,7 +16,7 @@
 #include "engine/conversion_run.h"
 #include "engine/messages.h"
 #include "engine/japanese_index.h"
-#include "engine/output_sink.h"
+#include "engine/formats.h"
 #include "output/fake_output_file.h"
 #include "engine_test_support.h"
 
@@ -508,7 +508,8 @@ TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
 }
 
 // A StarDict dictionary is several files, all in place after a run; a
-// Japanese-to-Thai one needs no index and counts its headwords.
+// Japanese-to-Thai one needs no index and counts its headwords. Its merge
+// and compression after the last entry report their own progress.
 TEST(ConversionRun, StarDictFilesArriveTogether) {
   const struct {
     DicType direction;
@@ -517,11 +518,19 @@ TEST(ConversionRun, StarDictFilesArriveTogether) {
     std::int64_t count;
   } cases[] = {
       {DicType::ThaiToJapanese,
-       {{P::WritingThaiJapanese, 0}, {P::WritingThaiJapanese, 66}, {P::Finishing, 100}},
+       {{P::WritingThaiJapanese, 0},
+        {P::WritingThaiJapanese, 66},
+        {P::Finishing, 100},
+        {P::FinishingWork, 10},
+        {P::FinishingWork, 100}},
        {"o.dict.dz", "o.idx", "o.ifo"},
        151},
       {DicType::JapaneseToThai,
-       {{P::WritingJapaneseThai, 0}, {P::WritingJapaneseThai, 66}, {P::Finishing, 100}},
+       {{P::WritingJapaneseThai, 0},
+        {P::WritingJapaneseThai, 66},
+        {P::Finishing, 100},
+        {P::FinishingWork, 10},
+        {P::FinishingWork, 100}},
        {"o.dict.dz", "o.idx", "o.ifo", "o.syn"},
        302},
   };
@@ -540,10 +549,10 @@ TEST(ConversionRun, StarDictFilesArriveTogether) {
   }
 }
 
-// A run's records, made in chunks on several threads, give the files that
-// the same entries added one at a time give, with equal headwords in many
-// chunks; a cancel stops the threads and leaves no file.
-TEST(ConversionRun, StarDictChunksWriteWhatSingleEntriesWrite) {
+// A run's records, made in chunks on several workers, give the files that
+// one worker gives, with equal headwords in many chunks, and the entry count
+// of every headword; a cancel stops the workers and leaves no file.
+TEST(ConversionRun, StarDictOnManyWorkersWritesWhatOneWrites) {
   std::vector<RecordSpec> records;
   for (int i = 0; i < 9000; ++i) {
     const Text n = FromUtf8(std::to_string(i % 1500));
@@ -554,38 +563,25 @@ TEST(ConversionRun, StarDictChunksWriteWhatSingleEntriesWrite) {
   for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
     SCOPED_TRACE(static_cast<int>(direction));
     const ConversionOptions o = Options(direction, OutputFormat::StarDict);
-    ScratchDir dir;
-    RecordingObserver ui;
-    ConversionRun run(ui);
-    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.ifo"), Outcome::Completed);
-
-    OutputWriter unused;
-    const auto sink = MakeOutputSink(o, unused, {u"in.dbf", db.header, dir / "o.ifo"});
+    std::int64_t headwords = 0;
     HeadwordSplitter splitter;
-    std::int64_t count = 0;
-    for (std::int32_t k = 0; k < db.size(); ++k) {
-      if (direction == DicType::ThaiToJapanese) {
-        sink->AddThaiJapanese(db.record(k));
-        ++count;
-        continue;
-      }
-      for (const Text& headword : splitter.Split(db.record(k))) {
-        sink->AddJapaneseThai(headword, db.record(k));
-        ++count;
-      }
+    for (std::int32_t k = 0; k < db.size(); ++k) headwords += static_cast<std::int64_t>(splitter.Split(db.record(k)).size());
+    std::vector<std::vector<std::vector<std::uint8_t>>> files;
+    for (const unsigned workers : {1u, 2u, 6u}) {
+      ScratchDir dir;
+      RecordingObserver ui;
+      ConversionRun run(ui, DefaultFileSystem(), workers);
+      ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.ifo"), Outcome::Completed);
+      EXPECT_EQ(ui.ends[0].count, direction == DicType::ThaiToJapanese ? db.size() : headwords);
+      files.emplace_back();
+      for (const auto& path : OutputFilePaths(o, dir / "o.ifo")) files.back().push_back(ReadBytes(path));
     }
-    sink->Complete();
-    const auto paths = OutputFilePaths(o, dir / "o.ifo");
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      testing::MemoryFile file;
-      sink->Write(i, file);
-      EXPECT_EQ(file.bytes, ReadBytes(paths[i])) << paths[i];
-    }
-    EXPECT_EQ(ui.ends[0].count, count);
+    EXPECT_TRUE(files[1] == files[0]);
+    EXPECT_TRUE(files[2] == files[0]);
 
     ScratchDir cancelled;
     RecordingObserver stopping;
-    ConversionRun stopped(stopping);
+    ConversionRun stopped(stopping, DefaultFileSystem(), 6);
     stopping.onPoint = [&] { stopped.cancelRequested = stopping.points == 30; };
     EXPECT_EQ(stopped.RunConversion(db, o, u"in.dbf", cancelled / "o.ifo"), Outcome::Cancelled);
     EXPECT_TRUE(cancelled.Files().empty());
@@ -730,8 +726,9 @@ TEST_F(PipeTarget, ReceivesTheBytesAFileWouldHold) {
 TEST_F(PipeTarget, CancelSaysThatTheWrittenPartStays) {
   RecordingObserver ui;
   ConversionRun run(ui);
+  // Past the first chunk of entries, which goes out whole after its points.
   ui.onPoint = [&] {
-    if (ui.points == 10) run.cancelRequested = true;
+    if (ui.points == 16) run.cancelRequested = true;
   };
   Read();
   EXPECT_EQ(run.RunConversion(Numbered(2000), Options(DicType::ThaiToJapanese, OutputFormat::Csv,

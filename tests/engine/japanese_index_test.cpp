@@ -12,6 +12,12 @@
 namespace ranvelt::testing {
 namespace {
 
+// Several workers, so that splitting and sorting run aside as in a run.
+WorkPool& TestPool() {
+  static WorkPool pool(4);
+  return pool;
+}
+
 using Entries = std::vector<std::pair<Text, std::int32_t>>;
 
 Entries Walk(JapaneseIndex& index) {
@@ -26,7 +32,7 @@ Entries Walk(JapaneseIndex& index) {
 
 Entries Build(const std::vector<RecordSpec>& records) {
   const auto db = MakeDatabase(records);
-  JapaneseIndex index;
+  JapaneseIndex index(TestPool());
   EXPECT_EQ(index.BuildJapaneseIndex(db, db.size() - 1, nullptr), JapaneseIndex::BuildResult::Completed);
   return Walk(index);
 }
@@ -100,7 +106,7 @@ TEST(JapaneseIndex, PagesAreOrderedOnTheirOwn) {
   records.push_back(Record(u"หมา", word(0)));
   const auto db = MakeDatabase(records);
 
-  JapaneseIndex index;
+  JapaneseIndex index(TestPool());
   std::vector<std::int32_t> points;
   ASSERT_EQ(index.BuildJapaneseIndex(db, kCount - 1,
                                      [&](std::int32_t i) {
@@ -158,7 +164,7 @@ TEST(JapaneseIndex, EqualKeysKeepTheirOrderAcrossChunksAndPages) {
 TEST(JapaneseIndex, StoppedBuildIsDiscardedByTheNext) {
   for (const auto& [count, stop] : {std::pair{250, 200}, std::pair{10000, 7000}}) {
     const auto db = MakeDatabase(std::vector<RecordSpec>(static_cast<std::size_t>(count), Record(u"หมา", u"あ,い")));
-    JapaneseIndex index;
+    JapaneseIndex index(TestPool());
     EXPECT_EQ(index.BuildJapaneseIndex(db, count - 1, [stop = stop](std::int32_t i) { return i == stop; }),
               JapaneseIndex::BuildResult::Cancelled);
     EXPECT_EQ(index.EntryCount(), 2u * static_cast<std::size_t>(stop));
@@ -168,7 +174,7 @@ TEST(JapaneseIndex, StoppedBuildIsDiscardedByTheNext) {
 }
 
 TEST(JapaneseIndex, EmptyIndexHasPageZero) {
-  JapaneseIndex index;
+  JapaneseIndex index(TestPool());
   ASSERT_EQ(index.pages().size(), 1u);
   const auto db = MakeDatabase({Record(u"หมา", u" , ")});
   ASSERT_EQ(index.BuildJapaneseIndex(db, 0, nullptr), JapaneseIndex::BuildResult::Completed);

@@ -11,7 +11,8 @@ each book with its name and word count.
 
 SQLite: Python's sqlite3 module reads every row of the database, which must
 hold the columns of the SQL layout and, row for row, the values of the Tsv
-layout for the same options, as well as its index and the meta table.
+layout for the same options (without their NULs), as well as its index and
+the meta table.
 """
 
 import re
@@ -182,6 +183,8 @@ def test_sqlite(work):
         expected = tsv_rows(tsv)
         check(len(rows) == len(expected), f"{name}: {len(rows)} rows for {len(expected)} Tsv lines")
         for want, got in zip(expected, rows):
+            # SQLite's text leaves out the NULs that Tsv keeps.
+            want = tuple(value.replace("\0", "") for value in want)
             check(want == got, f"{name}: expected {want!r}, read {got!r}")
         first = columns[0][0] if columns else "?"
         indexes = [[c for *_, c in db.execute(f"PRAGMA index_info({index})")]

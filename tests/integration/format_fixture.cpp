@@ -53,7 +53,8 @@ int StarDict(const std::filesystem::path& ifo) {
     else if (f[0] == "info" && f[1] == "date") info.date = f[2];
     else throw std::invalid_argument("unknown line: " + line);
   }
-  if (!builder.Prepare()) return 1;
+  WorkPool pool;
+  if (!builder.Prepare(pool)) return 1;
 
   // As a run does it: every file complete before any is put in place.
   FileSystem& fs = DefaultFileSystem();
@@ -64,7 +65,7 @@ int StarDict(const std::filesystem::path& ifo) {
     outputs.back()->Finish(writeFile(outputs.back()->file()));
   };
   write(paths.ifo, [&](OutputFile& f) { return builder.WriteIfo(f, info); });
-  write(paths.idx, [&](OutputFile& f) { return builder.WriteIndex(f); });
+  write(paths.idx, [&](OutputFile& f) { return builder.WriteIndex(f, pool); });
   write(paths.dict, [&](OutputFile& f) { return builder.WriteDictionary(f); });
   if (builder.synonymCount() != 0) write(paths.syn, [&](OutputFile& f) { return builder.WriteSynonyms(f); });
   for (auto& o : outputs) o->Commit();

@@ -123,8 +123,9 @@ TEST(Dictzip, WholeFileAndEveryChunkAloneGiveTheInput) {
     Bytes single;
     for (unsigned threads : {1u, 4u}) {
       SCOPED_TRACE(threads);
+      WorkPool pool(threads);
       DictzipImage image;
-      ASSERT_TRUE(image.Compress(c.input, {.level = 6, .threads = threads, .chunkLength = c.chunkLength}));
+      ASSERT_TRUE(image.Compress(pool, c.input, {.level = 6, .chunkLength = c.chunkLength}));
       const Bytes file = Write(image);
       if (threads == 1) single = file;
       EXPECT_EQ(file, single) << "the threads changed the bytes";
@@ -153,7 +154,8 @@ TEST(Dictzip, StopsWhenAskedAndPassesOnWhatTheSourceThrows) {
   const Bytes input = TextLike(400000);
   std::vector<std::uint64_t> seen;
   DictzipImage image;
-  const bool done = image.Compress(input, {.threads = 1, .chunkLength = 1000}, [&](std::uint64_t d, std::uint64_t t) {
+  WorkPool one(1), four(4);
+  const bool done = image.Compress(one, input, {.chunkLength = 1000}, [&](std::uint64_t d, std::uint64_t t) {
     EXPECT_EQ(t, input.size());
     seen.push_back(d);
     return seen.size() < 2;
@@ -162,23 +164,31 @@ TEST(Dictzip, StopsWhenAskedAndPassesOnWhatTheSourceThrows) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_LT(seen[0], seen[1]);
   EXPECT_LT(seen[1], input.size());
+  // Heard whichever worker compresses the pieces.
+  seen.clear();
+  EXPECT_FALSE(image.Compress(four, input, {.chunkLength = 1000}, [&](std::uint64_t d, std::uint64_t) {
+    seen.push_back(d);
+    return false;
+  }));
+  EXPECT_EQ(seen.size(), 1u);
 
   const auto failing = [](std::uint64_t offset, std::span<std::uint8_t> out) {
     if (offset > 100000) throw std::runtime_error("source failed");
     std::fill(out.begin(), out.end(), 'a');
   };
-  EXPECT_THROW(image.Compress(400000, failing, {.threads = 4, .chunkLength = 1000}), std::runtime_error);
+  EXPECT_THROW(image.Compress(four, 400000, failing, {.chunkLength = 1000}), std::runtime_error);
 }
 
 TEST(Dictzip, RefusesMoreThanTheChunkTableHolds) {
   DictzipImage image;
+  WorkPool pool(2);
   const auto unread = [](std::uint64_t, std::span<std::uint8_t>) { FAIL() << "nothing should be read"; };
   const std::uint64_t most = DictzipImage::MaxInputSize(1000);
   EXPECT_EQ(most, 32762u * 1000u);
-  EXPECT_THROW(image.Compress(most + 1, unread, {.chunkLength = 1000}), std::length_error);
-  EXPECT_THROW(image.Compress(10, unread, {.chunkLength = 0}), std::invalid_argument);
-  EXPECT_THROW(image.Compress(10, unread, {.chunkLength = kMaxDictzipChunkLength + 1}), std::invalid_argument);
-  EXPECT_THROW(image.Compress(10, unread, {.level = 10}), std::invalid_argument);
+  EXPECT_THROW(image.Compress(pool, most + 1, unread, {.chunkLength = 1000}), std::length_error);
+  EXPECT_THROW(image.Compress(pool, 10, unread, {.chunkLength = 0}), std::invalid_argument);
+  EXPECT_THROW(image.Compress(pool, 10, unread, {.chunkLength = kMaxDictzipChunkLength + 1}), std::invalid_argument);
+  EXPECT_THROW(image.Compress(pool, 10, unread, {.level = 10}), std::invalid_argument);
 }
 
 }  // namespace

@@ -129,6 +129,37 @@ TEST(WriteThaiField, ByteLevelCases) {
   }
 }
 
+// Every byte a Thai field can hold, alone, in both UTF-16 orders and in
+// UTF-8, against the characters of the published TIS-620 table written out
+// here as letters: its consonants to the mark phinthu (A1-DA), the baht sign
+// to the sign khomut (DF-FB). Below A0 a byte is its own code point; A0 and
+// the unassigned DB-DE and FC-FF run on in the Thai block.
+TEST(WriteThaiField, EveryByteAsTheTableHasIt) {
+  const std::u16string_view consonantsToPhinthu = u"กขฃคฅฆงจฉชซฌญฎฏฐฑฒณดตถทธนบปผฝพฟภมยรฤลฦวศษสหฬอฮฯะัาำิีึืฺุู";
+  const std::u16string_view bahtToKhomut = u"฿เแโใไๅๆ็่้๊๋์ํ๎๏๐๑๒๓๔๕๖๗๘๙๚๛";
+  ASSERT_EQ(consonantsToPhinthu.size(), 0xDAu - 0xA1u + 1);
+  ASSERT_EQ(bahtToKhomut.size(), 0xFBu - 0xDFu + 1);
+  const auto expected = [&](unsigned b) -> char16_t {
+    if (b >= 0xA1 && b <= 0xDA) return consonantsToPhinthu[b - 0xA1];
+    if (b >= 0xDF && b <= 0xFB) return bahtToKhomut[b - 0xDF];
+    if (b == 0xA0) return u'\u0E00';
+    if (b >= 0xDB && b <= 0xDE) return static_cast<char16_t>(u'\u0E3B' + (b - 0xDB));
+    if (b >= 0xFC) return static_cast<char16_t>(u'\u0E5C' + (b - 0xFC));
+    return static_cast<char16_t>(b);
+  };
+  // The space is trimmed and the control bytes cleaned away.
+  for (unsigned b = 0x21; b <= 0xFF; ++b) {
+    SCOPED_TRACE(::testing::Message() << std::hex << b);
+    const char16_t c = expected(b);
+    const Field field = PadField({static_cast<std::uint8_t>(b)});
+    const auto low = static_cast<std::uint8_t>(c & 0xFF), high = static_cast<std::uint8_t>(c >> 8);
+    EXPECT_EQ(Thai(U16, Pdic, field), Bytes({low, high}));
+    EXPECT_EQ(Thai(U16BE, Pdic, field), Bytes({high, low}));
+    const std::string utf8 = ToUtf8(std::u16string_view(&c, 1));
+    EXPECT_EQ(Thai(U8, Pdic, field), std::vector<std::uint8_t>(utf8.begin(), utf8.end()));
+  }
+}
+
 // Reads a double-quoted value the way an SQL server with backslash escapes
 // that reads the file as code page 932 does: two-byte units are atomic, a
 // backslash escapes the next unit, "" is one ". Returns the value and the position after its closing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/fake_output_file.h"
+#include "output/html_text.h"
 
 namespace ranvelt {
 namespace {
@@ -16,6 +17,11 @@ namespace {
 using testing::SequentialFile;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
+
+WorkPool& Pool(unsigned workers = 2) {
+  static WorkPool one(1), two(2), four(4);
+  return workers == 1 ? one : workers == 4 ? four : two;
+}
 
 TEST(StarDict, HeadwordOrderFoldsAsciiCaseThenTakesTheBytes) {
   struct Case {
@@ -110,7 +116,7 @@ struct Files {
 Files WriteAll(const StarDictBuilder& b, const StarDictInfo& info) {
   SequentialFile ifo, idx, dict, syn;
   Files f;
-  const std::uint64_t lengths[] = {b.WriteIfo(ifo, info), b.WriteIndex(idx), b.WriteDictionary(dict),
+  const std::uint64_t lengths[] = {b.WriteIfo(ifo, info), b.WriteIndex(idx, Pool()), b.WriteDictionary(dict),
                                    b.WriteSynonyms(syn)};
   EXPECT_EQ(lengths[0], ifo.bytes.size());
   EXPECT_EQ(lengths[1], idx.bytes.size());
@@ -139,7 +145,7 @@ TEST(StarDict, OneArticlePerHeadwordInTheReadersOrder) {
   b.AddSynonym("たべる", "食べる");
   b.AddSynonym("たべる", "食べる");  // once is enough
   b.AddSynonym("CD", "CD");          // its own headword already
-  ASSERT_TRUE(b.Prepare({.threads = 2, .chunkLength = 7}));
+  ASSERT_TRUE(b.Prepare(Pool(2), {.chunkLength = 7}));
 
   EXPECT_EQ(b.wordCount(), 5u);
   EXPECT_EQ(b.synonymCount(), 1u);
@@ -189,7 +195,7 @@ TEST(StarDict, IndexIsOrderedForWordsOfEverySort) {
         articles[w] += w + ";";
         b.Add(w, w + ";");
       }
-  ASSERT_TRUE(b.Prepare());
+  ASSERT_TRUE(b.Prepare(Pool()));
   const Files f = WriteAll(b, {});
   ASSERT_EQ(f.idx.size(), articles.size());
   for (std::size_t i = 0; i < f.idx.size(); ++i) {
@@ -213,7 +219,7 @@ TEST(StarDict, ThreadsChangeNothing) {
   for (unsigned threads : {1u, 4u}) {
     StarDictBuilder b;
     for (const auto& [word, piece] : pieces) b.Add(word, piece);
-    ASSERT_TRUE(b.Prepare({.threads = threads}));
+    ASSERT_TRUE(b.Prepare(Pool(threads)));
     results.push_back(WriteAll(b, {}));
   }
   // The same entries in parts of uneven sizes, most sorted on their own,
@@ -232,7 +238,7 @@ TEST(StarDict, ThreadsChangeNothing) {
     if (size % 2 == 0) part.Sort();
     b.AddPart(std::move(part));
   }
-  ASSERT_TRUE(b.Prepare({.threads = 4}));
+  ASSERT_TRUE(b.Prepare(Pool(4)));
   results.push_back(WriteAll(b, {}));
 
   const Files& f = results.back();
@@ -252,58 +258,33 @@ TEST(StarDict, RefusesWordsReadersCannotHold) {
   }
   b.Add(std::string(255, 'x'), "longest");
   b.AddSynonym("y", "nowhere");
-  EXPECT_THROW(b.Prepare(), std::invalid_argument);
+  EXPECT_THROW(b.Prepare(Pool()), std::invalid_argument);
 }
 
-// Pieces made again from their tags give the files that kept pieces give,
-// also where a piece spans two chunks; a maker's piece of another length
-// and a mix of kept and made pieces are refused.
-TEST(StarDict, MadePiecesWriteWhatKeptPiecesWrite) {
-  const std::vector<std::pair<std::string, std::string>> entries = {
-      {"食べる", "<p>กิน</p>"}, {"犬", "<p>หมา</p>"}, {"たべる", "<p>กิน (ภาษาพูด)</p>"}, {"食べる", "<p>รับประทาน</p>"}};
-  const auto maker = [&](std::size_t shortBy) {
-    return [&entries, shortBy] {
-      return StarDictBuilder::PieceMaker([&entries, shortBy](std::uint64_t tag, std::string& out) {
-        const std::string& piece = entries[tag].second;
-        out += piece.substr(0, piece.size() - shortBy);
-      });
-    };
-  };
-  StarDictBuilder kept, made;
-  made.SetPieceMakers(maker(0));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    kept.Add(entries[i].first, entries[i].second);
-    made.AddMade(entries[i].first, i, static_cast<std::uint32_t>(entries[i].second.size()));
-  }
-  kept.AddSynonym("いぬ", "犬");
-  made.AddSynonym("いぬ", "犬");
-  ASSERT_TRUE(kept.Prepare({.threads = 2, .chunkLength = 7}));
-  ASSERT_TRUE(made.Prepare({.threads = 2, .chunkLength = 7}));
-  const Files k = WriteAll(kept, {}), m = WriteAll(made, {});
-  EXPECT_EQ(m.dict, k.dict);
-  EXPECT_EQ(m.dict.substr(m.idx.back().offset, m.idx.back().size), "<p>กิน</p><p>รับประทาน</p>");
-  EXPECT_EQ(m.ifo, k.ifo);
-  EXPECT_EQ(m.idxSize, k.idxSize);
-
-  StarDictBuilder wrong;
-  wrong.SetPieceMakers(maker(1));
-  wrong.AddMade(entries[0].first, 0, static_cast<std::uint32_t>(entries[0].second.size()));
-  EXPECT_THROW(wrong.Add("犬", "<p>หมา</p>"), std::logic_error);
-  EXPECT_THROW(wrong.Prepare(), std::logic_error);
-  StarDictBuilder mixed;
-  mixed.Add("犬", "<p>หมา</p>");
-  EXPECT_THROW(mixed.SetPieceMakers(maker(0)), std::logic_error);
-  EXPECT_THROW(mixed.AddMade("猫", 0, 3), std::logic_error);
-  StarDictBuilder::Part madePart, keptPart;
-  madePart.AddMade("猫", 0, 3);
-  EXPECT_THROW(madePart.Add("犬", "<p>หมา</p>"), std::logic_error);
-  EXPECT_THROW(mixed.AddPart(std::move(madePart)), std::logic_error);
-  keptPart.Add("犬", "<p>หมา</p>");
-  keptPart.Sort();
-  EXPECT_THROW(keptPart.Add("猫", "<p>แมว</p>"), std::logic_error);
-  StarDictBuilder makes;
-  makes.SetPieceMakers(maker(0));
-  EXPECT_THROW(makes.AddPart(std::move(keptPart)), std::logic_error);
+// A piece kept once serves every headword added with it (one record under
+// each of its headwords); a part takes no entry once sorted.
+TEST(StarDict, KeptPieceServesEveryHeadwordAddedWithIt) {
+  StarDictBuilder::Part part;
+  const StarDictBuilder::Part::Piece eat = part.Keep("<p>กิน</p>");
+  part.Add("食べる", eat);
+  part.Add("たべる", eat);
+  part.Add("犬", part.Keep("<p>หมา</p>"));
+  part.Add("食べる", part.Keep("<p>รับประทาน</p>"));
+  part.AddSynonym("いぬ", "犬");
+  part.Sort();
+  EXPECT_THROW(part.Add("猫", part.Keep("<p>แมว</p>")), std::logic_error);
+  EXPECT_EQ(part.size(), 4u);
+  StarDictBuilder b;
+  b.AddPart(std::move(part));
+  ASSERT_TRUE(b.Prepare(Pool(2), {.chunkLength = 7}));
+  const Files f = WriteAll(b, {});
+  ASSERT_EQ(f.idx.size(), 3u);
+  EXPECT_EQ(f.idx[0].word, "たべる");
+  EXPECT_EQ(f.dict.substr(f.idx[0].offset, f.idx[0].size), "<p>กิน</p>");
+  EXPECT_EQ(f.idx[2].word, "食べる");
+  EXPECT_EQ(f.dict.substr(f.idx[2].offset, f.idx[2].size), "<p>กิน</p><p>รับประทาน</p>");
+  ASSERT_EQ(f.syn.size(), 1u);
+  EXPECT_EQ(f.syn[0].offset, 1u);
 }
 
 // A stopped Prepare has let the entries go: a second one would write an
@@ -311,13 +292,13 @@ TEST(StarDict, MadePiecesWriteWhatKeptPiecesWrite) {
 TEST(StarDict, StoppedPrepareCannotBeRepeated) {
   StarDictBuilder b;
   b.Add("หมา", "<p>犬</p>");
-  EXPECT_FALSE(b.Prepare({.chunkLength = 7}, [](std::uint64_t, std::uint64_t) { return false; }));
-  EXPECT_THROW(b.Prepare(), std::logic_error);
+  EXPECT_FALSE(b.Prepare(Pool(), {.chunkLength = 7}, [](std::uint64_t, std::uint64_t) { return false; }));
+  EXPECT_THROW(b.Prepare(Pool()), std::logic_error);
 }
 
 TEST(StarDict, EmptyDictionaryIsStillWellFormed) {
   StarDictBuilder b;
-  ASSERT_TRUE(b.Prepare());
+  ASSERT_TRUE(b.Prepare(Pool()));
   const Files f = WriteAll(b, {.bookname = "空", .description = "", .date = "2024.05.01"});
   EXPECT_TRUE(f.idx.empty());
   EXPECT_TRUE(f.dict.empty());

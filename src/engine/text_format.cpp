@@ -1,0 +1,105 @@
+// The four text layouts (two-line dictionary, CSV, TSV, SQL) as a format:
+// each entry's bytes in the file's encoding, as EntryLayouts writes them.
+#include <vector>
+
+#include "engine/bytes_file.h"
+#include "engine/formats.h"
+#include "engine/japanese_index.h"
+#include "engine/layouts.h"
+#include "output/text_stream_writer.h"
+
+namespace ranvelt {
+namespace {
+
+// Writes through an output buffer of its own into the batch's bytes; where
+// its flushes fall changes no byte.
+class TextEntries {
+ public:
+  explicit TextEntries(const ConversionOptions& options) : layouts_(options) {
+    writer_.encoding = options.encoding;
+    writer_.format = options.format;
+  }
+
+  std::int64_t Make(const RunItems& items, std::size_t first, std::size_t last, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    OutputWriter& w = writer_;
+    w.ResetWriter();
+    file_.bytes = &bytes;
+    w.AttachFile(&file_);
+    if (items.index != nullptr && items.tails != nullptr) {
+      // The walk first, on its own: interleaved with the writing it cost
+      // twice as much.
+      walked_.clear();
+      items.index->ForEachEntry(first, last, [&](const IndexEntry& e) { walked_.push_back(e); });
+      for (const IndexEntry& e : walked_) {
+        layouts_.WriteJapaneseThaiHead(w, e.headword);
+        w.AppendBytes(items.tails->Tail(e.recordIndex));
+      }
+    } else if (items.index != nullptr) {
+      items.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
+        layouts_.WriteJapaneseThaiEntry(w, e.headword, items.db->record(e.recordIndex));
+      });
+    } else {
+      for (std::size_t k = first; k < last; ++k)
+        layouts_.WriteThaiJapaneseEntry(w, items.db->record(static_cast<std::int32_t>(k)));
+    }
+    const auto length = static_cast<std::size_t>(w.nextPosition() - 1 + w.fillCount());
+    w.FlushBuffer();
+    w.AttachFile(nullptr);
+    bytes.resize(length);
+    return static_cast<std::int64_t>(last - first);
+  }
+
+ private:
+  EntryLayouts layouts_;
+  OutputWriter writer_;
+  BytesFile file_;
+  std::vector<IndexEntry> walked_;
+};
+
+// What each record's Japanese-to-Thai entries share after the headword.
+class TailWriter final : public RecordTails::Writer {
+ public:
+  TailWriter(const ConversionOptions& options, std::vector<std::uint8_t>& bytes) : layouts_(options) {
+    writer_.encoding = options.encoding;
+    writer_.format = options.format;
+    file_.bytes = &bytes;
+    writer_.AttachFile(&file_);
+  }
+  std::size_t Append(const DictionaryRecord& record) override {
+    layouts_.WriteJapaneseThaiTail(writer_, record);
+    return static_cast<std::size_t>(writer_.nextPosition() - 1 + writer_.fillCount());
+  }
+  void Flush() override { writer_.FlushBuffer(); }
+
+ private:
+  EntryLayouts layouts_;
+  OutputWriter writer_;
+  BytesFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<Format> MakeTextFormat(const ConversionOptions& options, OutputWriter& writer) {
+  using TextFormat = FormatOf<TextStreamWriter, TextEntries>;
+  TextFormat::Description description;
+  if (options.direction == DicType::JapaneseToThai) {
+    description.walk = EntryWalk::IndexEntries;
+    if (IsKnownFormat(options.format)) {
+      description.tails = [options](std::vector<std::uint8_t>& bytes) {
+        return std::make_unique<TailWriter>(options, bytes);
+      };
+    }
+  }
+  return std::make_unique<TextFormat>(
+      std::move(description),
+      [options, &writer](const OutputContext&) {
+        const Text head = options.format == OutputFormat::Sql
+                              ? BuildSqlReadingHeader(options.encoding) + BuildTableDefinition(options)
+                              : Text();
+        return std::make_unique<TextStreamWriter>(writer, options.encoding, options.format, options.writeBom, head);
+      },
+      [options] { return TextEntries(options); });
+}
+
+}  // namespace ranvelt

@@ -1,0 +1,85 @@
+// Every number that decides how work is cut up and spread over a run's
+// workers, in one place: what pays for a worker, how large a chunk is, how
+// far ahead work runs. Measured on the benchmark's databases (docs/
+// performance.md); none changes a byte of any output.
+#pragma once
+
+#include <cstddef>
+
+namespace ranvelt::tuning {
+
+// ---- A run's entries (engine/entry_feed) --------------------------------
+
+// A worker besides the run's thread pays for itself from this many items
+// (records, or index entries) on.
+inline constexpr std::size_t kItemsForAWorker = 2048;
+// Chunks of items made at once: several a worker, so that the cores finish
+// together, within these bounds; several rounds of them are held at once,
+// which at the largest size keeps a Thai-to-Japanese run within a tenth
+// over its database. Below the smallest the hand-overs cost more than they
+// save.
+inline constexpr std::size_t kChunksPerWorker = 4;
+inline constexpr std::size_t kSmallestChunk = 512;
+inline constexpr std::size_t kLargestChunk = 1024;
+// How many chunks the workers make ahead of the one taken, a round per
+// worker: the chunk to take next is now and then late (its worker woke
+// late), and with one round a million-record Japanese-to-Thai run on 15
+// cores spent half its time in such waits.
+inline constexpr std::size_t kRoundsAhead = 4;
+
+// ---- The Japanese index (engine/japanese_index) -------------------------
+
+// Loading the collation data (about 0.4 ms) takes as long as collecting
+// this many records, which need no collator yet: past it, it is opened
+// aside.
+inline constexpr std::size_t kRecordsWorthOpeningCollatorAside = 2000;
+// Records split into headwords a chunk at a time by other workers; as many
+// workers as this kept up with the thread that takes them.
+inline constexpr std::size_t kRecordsPerSplitChunk = 2048;
+inline constexpr unsigned kMostSplitWorkers = 6;
+// Up to this many records the splitting workers make the sort keys too: a
+// few pages sorted aside, one worker each, would leave most cores idle. For
+// more, pages are sorted side by side already.
+inline constexpr std::size_t kMostRecordsKeyedWhileSplitting = 65536;
+// A page whose keys were made while splitting is sorted in parts on up to
+// this many workers (half the pool: the others collect the next page).
+inline constexpr unsigned kMostPageSortParts = 4;
+inline constexpr std::size_t kLeastPerPageSortPart = 8192;
+
+// The part of each record's Japanese-to-Thai entry that does not depend on
+// the headword is made once per record, in this many parts at most, for
+// indexes of this many records; past the bound its bytes would add a large
+// part of the database's size.
+inline constexpr std::size_t kFewestRecordsForTails = 4096;
+inline constexpr std::size_t kMostRecordsForTails = 65536;
+inline constexpr unsigned kMostTailParts = 4;
+inline constexpr std::size_t kRecordsPerTailPart = 1024;
+
+// ---- StarDict (output/stardict) -----------------------------------------
+
+// Sorted parts merged in ranges of headwords, a worker a range, from this
+// many entries a range; the ranges are cut where samples of every part,
+// this many a range, say.
+inline constexpr std::size_t kLeastEntriesPerMergeRange = std::size_t{1} << 12;
+inline constexpr std::size_t kMergeSamplesPerRange = 4;
+// A part sorted on several workers in pieces of at least this many entries.
+inline constexpr std::size_t kLeastEntriesPerSortPiece = std::size_t{1} << 14;
+// The .idx is made in blocks of at least this many words, a few a worker.
+inline constexpr std::size_t kLeastWordsPerIndexBlock = std::size_t{1} << 12;
+inline constexpr std::size_t kIndexBlocksPerWorker = 4;
+
+// ---- Dictzip (output/dictzip) -------------------------------------------
+
+// Chunks compressed as one piece of work: at most about a megabyte, small
+// enough to ask about stopping often, large enough to write well; fewer,
+// down to one, where the pieces would not give every worker a few.
+inline constexpr std::size_t kMostDictzipChunksPerPiece = 16;
+inline constexpr std::size_t kDictzipPiecesPerWorker = 4;
+
+// ---- SQLite (output/sqlite_database) ------------------------------------
+
+// Threads SQLite may sort the index on besides its caller: each holds a
+// sort buffer of its own, and past four they only took memory.
+inline constexpr unsigned kMostSqliteSortThreads = 4;
+
+}  // namespace ranvelt::tuning

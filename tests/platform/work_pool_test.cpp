@@ -1,0 +1,199 @@
+#include "platform/work_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/cpu_budget.h"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace ranvelt {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How many items run at once, at most.
+struct Concurrency {
+  std::atomic<int> now{0};
+  std::atomic<int> most{0};
+  void Enter() {
+    const int n = ++now;
+    for (int m = most; n > m && !most.compare_exchange_weak(m, n);) {
+    }
+  }
+  void Leave() { --now; }
+};
+
+TEST(WorkPool, EveryItemOnceAndNestedWorkNeverAboveTheBudget) {
+  for (const unsigned workers : {1u, 2u, 4u}) {
+    SCOPED_TRACE(workers);
+    WorkPool pool(workers);
+    Concurrency running;
+    std::vector<std::atomic<int>> runs(40 * 30);
+    pool.ForEach(40, [&](std::size_t outer) {
+      pool.ForEach(30, [&](std::size_t inner) {
+        running.Enter();
+        std::this_thread::sleep_for(50us);
+        ++runs[outer * 30 + inner];
+        running.Leave();
+      });
+    });
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& n) { return n == 1; }));
+    EXPECT_LE(running.most.load(), static_cast<int>(workers));
+    EXPECT_LE(pool.started(), workers - 1);
+    if (workers == 1) {
+      EXPECT_EQ(pool.started(), 0u);
+    }
+  }
+}
+
+TEST(WorkPool, WidthBoundsAJob) {
+  WorkPool pool(4);
+  Concurrency running;
+  pool.ForEach(
+      32,
+      [&](std::size_t) {
+        running.Enter();
+        std::this_thread::sleep_for(200us);
+        running.Leave();
+      },
+      {}, 2);
+  EXPECT_LE(running.most.load(), 2);
+}
+
+// The first failure reaches the caller, whichever worker met it, and the
+// items not begun are dropped.
+TEST(WorkPool, FailureOfAnyItemReachesTheCaller) {
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    WorkPool pool(workers);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.ForEach(1000,
+                              [&](std::size_t i) {
+                                ++ran;
+                                if (i == 5) throw std::runtime_error("item 5");
+                                std::this_thread::sleep_for(20us);
+                              }),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 1000);
+    // The pool works on afterwards.
+    std::atomic<int> after{0};
+    pool.ForEach(10, [&](std::size_t) { ++after; });
+    EXPECT_EQ(after.load(), 10);
+  }
+}
+
+// The caller hears of items that other workers ran, so a stop is seen even
+// when the helpers take every item but the caller's first.
+TEST(WorkPool, ProgressAndStopSeenWhoeverRunsTheItems) {
+  WorkPool pool(4);
+  std::atomic<bool> callerItemDone{false};
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> ran{0};
+  std::size_t calls = 0;
+  std::size_t lastDone = 0;
+  const bool completed = pool.ForEach(
+      400,
+      [&](std::size_t) {
+        ++ran;
+        if (std::this_thread::get_id() == caller) {
+          // Held until the helpers have ended a good many items.
+          while (ran < 40) std::this_thread::sleep_for(50us);
+          callerItemDone = true;
+        } else {
+          std::this_thread::sleep_for(100us);
+        }
+      },
+      [&](std::size_t done) {
+        ++calls;
+        lastDone = done;
+        return done < 20;
+      });
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(callerItemDone);
+  EXPECT_GE(calls, 1u);
+  // More than the caller's own one item.
+  EXPECT_GE(lastDone, 20u);
+  EXPECT_LT(ran.load(), 400);
+}
+
+TEST(WorkPool, HelpersThatCannotStartLeaveTheWorkToTheCaller) {
+  int tries = 0;
+  WorkPool pool(4, [&](std::function<void()>) -> std::thread {
+    ++tries;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  std::atomic<int> sum{0};
+  pool.ForEach(100, [&](std::size_t i) { sum += static_cast<int>(i); });
+  EXPECT_EQ(sum.load(), 4950);
+  EXPECT_EQ(pool.started(), 0u);
+  EXPECT_EQ(tries, 1);
+  WorkPool::Task task(pool, [&] { sum = -1; });
+  task.Wait();
+  EXPECT_EQ(sum.load(), -1);
+}
+
+TEST(WorkPool, TasksRunAsideOrWhereTheyAreAwaited) {
+  for (const unsigned workers : {1u, 2u}) {
+    SCOPED_TRACE(workers);
+    WorkPool pool(workers);
+    std::thread::id ranOn;
+    WorkPool::Task task(pool, [&] { ranOn = std::this_thread::get_id(); });
+    if (workers == 1) {
+      EXPECT_FALSE(task.Begun());
+    }
+    task.Wait();
+    EXPECT_TRUE(task.Done());
+    if (workers == 1) {
+      EXPECT_EQ(ranOn, std::this_thread::get_id());
+    }
+
+    WorkPool::Task failing(pool, [] { throw std::invalid_argument("aside"); });
+    EXPECT_THROW(failing.Wait(), std::invalid_argument);
+    EXPECT_THROW(failing.Wait(), std::invalid_argument);
+  }
+  // One never begun is dropped with its owner.
+  WorkPool pool(1);
+  bool ran = false;
+  { WorkPool::Task dropped(pool, [&] { ran = true; }); }
+  EXPECT_FALSE(ran);
+}
+
+TEST(CpuBudget, QuotaOfAControlGroup) {
+  const struct {
+    const char* cpuMax;
+    std::optional<unsigned> cpus;
+  } cases[] = {{"max 100000\n", std::nullopt}, {"200000 100000\n", 2}, {"150000 100000", 2},
+               {"50000 100000", 1},           {"", std::nullopt},       {"100000 0", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(CpusOfQuota(c.cpuMax), c.cpus) << c.cpuMax;
+}
+
+#ifdef __linux__
+// What the process may use, not what the machine has.
+TEST(CpuBudget, FollowsTheAffinityMask) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(UsableCpuCount(), 1u);
+  EXPECT_EQ(WorkPool().workers(), 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_LE(UsableCpuCount(), static_cast<unsigned>(CPU_COUNT(&before)));
+}
+#endif
+
+}  // namespace
+}  // namespace ranvelt
