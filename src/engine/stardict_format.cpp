@@ -50,11 +50,12 @@ class StarDictEntries {
 
   std::int64_t Make(const RunItems& items, std::size_t first, std::size_t last, StarDictBuilder::Part& part) {
     std::int64_t entries = 0;
+    const bool japaneseThai = options_.direction == DicType::JapaneseToThai;
     // Most records have a headword or two.
-    part.Reserve(2 * (last - first));
+    part.Reserve((japaneseThai ? 2 : 1) * (last - first));
     for (std::size_t k = first; k < last; ++k) {
       const DictionaryRecord record = items.db->record(static_cast<std::int32_t>(k));
-      if (options_.direction == DicType::JapaneseToThai) {
+      if (japaneseThai) {
         entries += AddJapaneseThai(part, record);
       } else {
         AddThaiJapanese(part, record);

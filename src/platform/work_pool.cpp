@@ -142,11 +142,10 @@ bool WorkPool::ForEach(std::size_t count, const std::function<void(std::size_t)>
     std::size_t item = 0;
     if (Claim(*job, item)) {
       RunItem(lock, *job, item);
-    } else if (job->ended == job->count) {
-      break;
-    } else {
+    } else if (job->ended != job->count) {
       job->changed.wait(lock);
     }
+    // Also for the last items, which other workers may have ended all.
     if (progress && going && !job->stop && job->ended != reported) {
       reported = job->ended;
       lock.unlock();
@@ -154,6 +153,7 @@ bool WorkPool::ForEach(std::size_t count, const std::function<void(std::size_t)>
       lock.lock();
       if (!going) Drop(*job);
     }
+    if (job->ended == job->count) break;
   }
   if (job->failure) std::rethrow_exception(job->failure);
   return going;

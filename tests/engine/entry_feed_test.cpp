@@ -238,6 +238,25 @@ TEST(EntryFeed, WorkersThatCannotStartLeaveTheEntriesToTheRunsThread) {
   EXPECT_EQ(pool.started(), 0u);
 }
 
+// A tail that cannot be made fails the wait for the tails, on any number
+// of workers, rather than leaving a part of them empty.
+TEST(EntryFeed, TailThatFailsReachesTheWait) {
+  const DictionaryDatabase db = GeneratedDatabase(9000, 2);
+  struct Failing final : RecordTails::Writer {
+    std::size_t Append(const DictionaryRecord& record) override {
+      if (record.bytes()[0] != ' ' || ++made == 3000) throw std::bad_alloc();
+      return made;
+    }
+    void Flush() override {}
+    std::size_t made = 0;
+  };
+  for (const unsigned workers : {1u, 3u}) {
+    WorkPool pool(workers);
+    RecordTails tails(pool, db, [](std::vector<std::uint8_t>&) { return std::make_unique<Failing>(); });
+    EXPECT_THROW(tails.Wait(), std::bad_alloc) << workers;
+  }
+}
+
 // Points before every hundredth item, in order; a stop at one of them ends
 // the feed with the chunks being made dropped.
 TEST(EntryFeed, PointsAndStops) {

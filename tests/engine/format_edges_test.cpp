@@ -4,7 +4,6 @@
 // format has left after its last entry.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "engine/conversion_run.h"
 #include "engine/formats.h"
 #include "engine_test_support.h"
+#include "support/gunzip.h"
 
 namespace ranvelt::testing {
 namespace {
@@ -33,20 +33,6 @@ ConversionOptions Options(DicType direction, OutputFormat format) {
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string Gunzip(const std::string& file) {
-  z_stream s{};
-  EXPECT_EQ(inflateInit2(&s, 16 + 15), Z_OK);
-  std::string out(1 << 20, '\0');
-  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data()));
-  s.avail_in = static_cast<uInt>(file.size());
-  s.next_out = reinterpret_cast<Bytef*>(out.data());
-  s.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(inflate(&s, Z_FINISH), Z_STREAM_END);
-  out.resize(out.size() - s.avail_out);
-  inflateEnd(&s);
-  return out;
 }
 
 // The .idx's headwords.
@@ -111,7 +97,7 @@ TEST(FormatEdges, StarDictGivesABlankThaiWordNoHeadwordAndItsArticlesNoNul) {
               Outcome::Completed);
     EXPECT_EQ(Headwords(dir / "o.idx"), c.headwords);
     EXPECT_EQ(ui.ends[0].count, c.count);
-    const std::string articles = Gunzip(ReadText(dir / "o.dict.dz"));
+    const std::string articles = Gunzip(ReadBytes(dir / "o.dict.dz"));
     EXPECT_EQ(articles.find('\0'), std::string::npos);
     EXPECT_NE(articles.find("catkitten"), std::string::npos) << articles;
   }

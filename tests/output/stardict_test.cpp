@@ -1,7 +1,6 @@
 #include "output/stardict.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <map>
 #include <stdexcept>
@@ -10,10 +9,12 @@
 
 #include "output/fake_output_file.h"
 #include "output/html_text.h"
+#include "support/gunzip.h"
 
 namespace ranvelt {
 namespace {
 
+using testing::Gunzip;
 using testing::SequentialFile;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -90,20 +91,6 @@ std::vector<IndexEntry> ReadEntries(const std::vector<std::uint8_t>& bytes, bool
     at = end + (withSize ? 9 : 5);
   }
   return entries;
-}
-
-std::string Gunzip(const std::vector<std::uint8_t>& file) {
-  z_stream s{};
-  EXPECT_EQ(inflateInit2(&s, 16 + 15), Z_OK);
-  std::string out(1 << 20, '\0');
-  s.next_in = const_cast<Bytef*>(file.data());
-  s.avail_in = static_cast<uInt>(file.size());
-  s.next_out = reinterpret_cast<Bytef*>(out.data());
-  s.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(inflate(&s, Z_FINISH), Z_STREAM_END);
-  out.resize(out.size() - s.avail_out);
-  inflateEnd(&s);
-  return out;
 }
 
 struct Files {
