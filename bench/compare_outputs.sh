@@ -19,11 +19,11 @@ for db in "$@"; do
   for direction in thai-japanese japanese-thai; do
     for format in $formats; do
       encodings="tis-sjis utf8 utf16 utf16be thaifont"
-      [[ $format == stardict || $format == sqlite ]] && encodings=utf8
+      [[ $format == stardict || $format == sqlite || $format == yomitan ]] && encodings=utf8
       for encoding in $encodings; do
         for set in "${option_sets[@]}"; do
           # UTF-8-only formats have no mark to choose.
-          [[ ($format == stardict || $format == sqlite) && $set == *bom* ]] && continue
+          [[ ($format == stardict || $format == sqlite || $format == yomitan) && $set == *bom* ]] && continue
           read -r -a options <<<"$set"
           for side in old new; do
             mkdir -p "$work/$side"

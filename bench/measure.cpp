@@ -1,12 +1,13 @@
 // Runs commands again and again, alternating between them, and reports the
-// median wall time and the peak resident memory of each (Linux).
+// median wall time, the median CPU time (user and system, of the process and
+// its threads) and the peak resident memory of each (Linux).
 //
 //   ranvelt-measure [--runs N] [--warmup N] [--remove PATH]... -- COMMAND... [::: COMMAND...]...
 //
 // Every run of every command is preceded by the removal of each PATH (a
 // folder with all it holds; not timed), so each run creates its output
 // afresh. Prints one line per command, in order:
-//   median_ms=12.345 min_ms=12.001 max_ms=13.2 peak_rss_kib=5120 runs=5
+//   median_ms=12.345 min_ms=12.001 max_ms=13.2 peak_rss_kib=5120 runs=5 cpu_ms=20.1 user_ms=15.0 sys_ms=5.1
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,7 +28,17 @@ namespace {
 struct Sample {
   double ms;
   long maxRssKib;
+  double userMs;
+  double sysMs;
 };
+
+double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 int Usage() {
   std::fprintf(stderr,
@@ -72,7 +83,8 @@ Sample RunOnce(const std::vector<std::string>& command, const std::vector<std::s
     std::fprintf(stderr, "ranvelt-measure: %s failed (status %d)\n", argv[0], status);
     std::exit(1);
   }
-  return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+  return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss, Ms(usage.ru_utime),
+          Ms(usage.ru_stime)};
 }
 
 }  // namespace
@@ -109,17 +121,18 @@ int main(int argc, char** argv) {
   }
 
   for (auto& list : samples) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu, user, sys;
     long peak = 0;
     for (const Sample& s : list) {
       ms.push_back(s.ms);
+      cpu.push_back(s.userMs + s.sysMs);
+      user.push_back(s.userMs);
+      sys.push_back(s.sysMs);
       peak = std::max(peak, s.maxRssKib);
     }
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    std::printf("median_ms=%.3f min_ms=%.3f max_ms=%.3f peak_rss_kib=%ld runs=%zu\n", median, ms.front(), ms.back(),
-                peak, n);
+    std::printf("median_ms=%.3f min_ms=%.3f max_ms=%.3f peak_rss_kib=%ld runs=%zu cpu_ms=%.1f user_ms=%.1f sys_ms=%.1f\n",
+                Median(ms), *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), peak,
+                ms.size(), Median(cpu), Median(user), Median(sys));
   }
   return 0;
 }

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Builds the converter and the bench tools in Release, generates databases of
-# 2, 28,514 and 1,000,000 records, times ranvelt-convert in each direction,
-# format and encoding by turns with the I/O floor, and prints a Markdown
-# table and the targets, each with whether it is met.
+# 2, 28,514 and 1,000,000 records, and times ranvelt-convert in each
+# direction, format and encoding by turns with the true floor: the database
+# read by the converter's own loader and the exact bytes of the case (made
+# beforehand by the converter, untimed) written through its file layer in
+# 1 MiB writes. Every case runs on all cores and pinned to two (both sides
+# pinned alike). Prints a Markdown table with wall and CPU time (user +
+# system), the targets, each with whether it is met, and, where gnuplot is
+# installed, draws the ratios into a chart.
 #
 # Settings (environment):
 #   RANVELT_BENCH_SIZES      record counts          (default "2 28514 1000000")
-#   RANVELT_BENCH_RUNS       timed runs per command (default 5; one warm-up)
+#   RANVELT_BENCH_RUNS       timed runs per command (default 7; one warm-up)
 #   RANVELT_BENCH_SMALL_RUNS timed runs below 100,000 records (default 21)
 #   RANVELT_BENCH_ENCODINGS  encodings              (default "utf8 tis-sjis utf16")
 #   RANVELT_BENCH_FORMATS    formats                (default: every format that
 #                            the converter's --help lists)
+#   RANVELT_BENCH_CORES      "all" and/or a CPU list for taskset (default "all 0,1")
 #   RANVELT_BENCH_BUILD_DIR  build folder           (default build-bench-release)
 #   RANVELT_BENCH_RESULTS    also keep the raw measurements (TSV) in this file
+#   RANVELT_BENCH_CHART      the chart's file       (default docs/performance-ratios.png)
 #   RANVELT_BENCH_BASELINE   another ranvelt-convert (an older build) to time in
 #                            the same turns, for a before/after comparison
 #   RANVELT_BENCH_WINDOW     0: do not build the window nor time its progress
@@ -30,9 +37,11 @@ if [[ $mode == replace ]]; then
 else
   sizes=${RANVELT_BENCH_SIZES:-"2 28514 1000000"}
 fi
-runs=${RANVELT_BENCH_RUNS:-5}
+runs=${RANVELT_BENCH_RUNS:-7}
 small_runs=${RANVELT_BENCH_SMALL_RUNS:-21}
 encodings=${RANVELT_BENCH_ENCODINGS:-"utf8 tis-sjis utf16"}
+cores_list=${RANVELT_BENCH_CORES:-"all 0,1"}
+chart=${RANVELT_BENCH_CHART:-$root/docs/performance-ratios.png}
 
 # The window too where Qt is installed, for the cost of its progress points.
 window_bench=
@@ -43,18 +52,18 @@ else
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANVELT_BUILD_BENCH=ON \
     -DRANVELT_BUILD_UI=OFF -DRANVELT_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target ranvelt-convert ranvelt-make-bench-db ranvelt-io-floor ranvelt-measure \
+cmake --build "$build" --target ranvelt-convert ranvelt-make-bench-db ranvelt-true-floor ranvelt-measure \
   ranvelt-sqlite-floor ranvelt-hot-paths-bench ${window_bench:+ranvelt-window-progress-bench} >/dev/null
 
 convert=$build/src/cli/ranvelt-convert
 make_db=$build/bench/ranvelt-make-bench-db
-floor=$build/bench/ranvelt-io-floor
+floor=$build/bench/ranvelt-true-floor
 measure=$build/bench/ranvelt-measure
 sqlite_floor=$build/bench/ranvelt-sqlite-floor
 
-# Every format the converter offers, so that a new one (stardict, sqlite) is
-# measured as soon as it is there.
-formats=${RANVELT_BENCH_FORMATS:-$("$convert" --help | sed -n 's/.*--format \([a-z|]*\).*/\1/p' | head -n 1 | tr '|' ' ')}
+# Every format the converter offers, so that a new one is measured as soon
+# as it is there.
+formats=${RANVELT_BENCH_FORMATS:-$("$convert" --lang ja --help | sed -n 's/.*--format \([a-z|]*\).*/\1/p' | head -n 1 | tr '|' ' ')}
 [[ -n $formats ]] || { echo "no formats found in ranvelt-convert --help" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ranvelt-bench.XXXXXX")
@@ -62,6 +71,12 @@ trap 'rm -rf "$work"' EXIT
 
 value() {  # value KEY LINE
   sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"
+}
+# The command, pinned to the CPUs of a run ("all": not pinned).
+pinned() {  # pinned CORES COMMAND...
+  local cores=$1
+  shift
+  if [[ $cores == all ]]; then "$@"; else taskset -c "$cores" "$@"; fi
 }
 
 results=$work/results.tsv
@@ -88,6 +103,7 @@ if [[ $mode == replace ]]; then
     "$make_db" "$size" "$db"
     for format in $formats; do
       for encoding in $encodings; do
+        [[ ($format != stardict && $format != sqlite && $format != yomitan) || $encoding == utf8 ]] || continue
         echo "measuring $size $format $encoding, fresh and replacing" >&2
         options=(-q -f "$format" -e "$encoding" "$db")
         mapfile -t lines < <("$measure" --runs "$runs" --remove "$work/fresh.out" -- \
@@ -112,11 +128,12 @@ fi
 # The files of an output: one, or for StarDict NAME.ifo and the files beside
 # it. All are removed before every run, so that none is replaced (which
 # syncs it to the disk).
-output_files() {  # output_files FORMAT
-  if [[ $1 == stardict ]]; then
-    echo "$work/out.ifo $work/out.idx $work/out.dict.dz $work/out.syn"
+output_files() {  # output_files FOLDER FORMAT DIRECTION
+  if [[ $2 == stardict ]]; then
+    echo "$1/out.ifo $1/out.idx $1/out.dict.dz"
+    [[ $3 == thai-japanese ]] || echo "$1/out.syn"
   else
-    echo "$work/out.$1"
+    echo "$1/out.$2"
   fi
 }
 output_bytes() {  # output_bytes FILE...
@@ -127,6 +144,7 @@ window_results=$work/window.txt
 # What libsqlite3 alone takes for the rows of a database of 100,000 records or
 # more, already made and in memory: the least an SQLite output can take.
 sqlite_results=$work/sqlite.tsv
+mkdir -p "$work/made" "$work/out" "$work/floor"
 for size in $sizes; do
   db=$work/bench-$size.dbf
   "$make_db" "$size" "$db"
@@ -146,30 +164,41 @@ for size in $sizes; do
   for direction in thai-japanese japanese-thai; do
     for format in $formats; do
       for encoding in $encodings; do
-        # These two are UTF-8 only; the converter refuses any other encoding.
-        [[ ($format != stardict && $format != sqlite) || $encoding == utf8 ]] || continue
-        read -r -a files <<<"$(output_files "$format")"
-        echo "measuring $size $direction $format $encoding" >&2
-        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db" "${files[0]}")
-        commands=("$floor" "$db" "$work/floor.out" ::: "$convert" "${options[@]}")
-        [[ -z ${RANVELT_BENCH_BASELINE:-} ]] || commands+=(::: "$RANVELT_BENCH_BASELINE" "${options[@]}")
-        removes=(--remove "$work/floor.out")
-        for file in "${files[@]}"; do removes+=(--remove "$file"); done
-        mapfile -t lines < <("$measure" --runs "$size_runs" "${removes[@]}" -- "${commands[@]}" 2>/dev/null)
-        ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" "$encoding" \
-          "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
-          "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "${files[@]}")" "$(value median_ms "${lines[2]:-}")" \
-          >>"$results"
+        # These are UTF-8 only; the converter refuses any other encoding.
+        [[ ($format != stardict && $format != sqlite && $format != yomitan) || $encoding == utf8 ]] || continue
+        read -r -a made <<<"$(output_files "$work/made" "$format" "$direction")"
+        read -r -a files <<<"$(output_files "$work/out" "$format" "$direction")"
+        read -r -a floors <<<"$(output_files "$work/floor" "$format" "$direction")"
+        options=(-q -d "$direction" -f "$format" -e "$encoding" "$db")
+        # The exact bytes of the case, untimed.
+        "$convert" "${options[@]}" "${made[0]}"
+        floor_args=("$db")
+        for i in "${!made[@]}"; do floor_args+=("${made[$i]}" "${floors[$i]}"); done
+        removes=()
+        for file in "${files[@]}" "${floors[@]}"; do removes+=(--remove "$file"); done
+        for cores in $cores_list; do
+          echo "measuring $size $direction $format $encoding on $cores cores" >&2
+          pin=()
+          [[ $cores == all ]] || pin=(taskset -c "$cores")
+          commands=("${pin[@]}" "$floor" "${floor_args[@]}" ::: "${pin[@]}" "$convert" "${options[@]}" "${files[0]}")
+          [[ -z ${RANVELT_BENCH_BASELINE:-} ]] ||
+            commands+=(::: "${pin[@]}" "$RANVELT_BENCH_BASELINE" "${options[@]}" "${files[0]}")
+          mapfile -t lines < <("$measure" --runs "$size_runs" "${removes[@]}" -- "${commands[@]}" 2>/dev/null)
+          ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
+          # size db_bytes direction format encoding cores ms floor_ms rss output_bytes cpu floor_cpu baseline_ms
+          printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" \
+            "$encoding" "$cores" "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
+            "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "${made[@]}")" "$(value cpu_ms "${lines[1]}")" \
+            "$(value cpu_ms "${lines[0]}")" "$(value median_ms "${lines[2]:-}")" >>"$results"
+        done
         if [[ $format == sqlite ]] && ((size >= 100000)); then
           echo "measuring $size $direction the SQLite floor" >&2
-          "$convert" "${options[@]}"
-          line=$("$sqlite_floor" --runs "$size_runs" "${files[0]}" | tail -n 1)
+          line=$("$sqlite_floor" --runs "$size_runs" "${made[0]}" | tail -n 1)
           printf '%s\t%s\t%s\t%s\t%s\n' "$size" "$direction" "$(sed -n 's/.*insert \([0-9.]*\) ms.*/\1/p' <<<"$line")" \
             "$(sed -n 's/.*index \([0-9.]*\) ms.*/\1/p' <<<"$line")" "$(sed -n 's/.*total \([0-9.]*\) ms.*/\1/p' <<<"$line")" \
             >>"$sqlite_results"
         fi
-        rm -f "${files[@]}"
+        rm -f "${made[@]}" "${files[@]}" "${floors[@]}"
       done
     done
   done
@@ -178,23 +207,19 @@ done
 report_start
 awk -F'\t' "$group_awk"'
   function dir(d) { return d == "thai-japanese" ? "T→J" : "J→T" }
-  { key = $1 SUBSEP $4 SUBSEP $5
-    if ($3 == "thai-japanese") tj[key] = $6
-    row[NR] = $0 }
+  { row[NR] = $0 }
   END {
     split(row[1], first, "\t")
-    before = first[10] != ""
-    printf "| Records | Direction | Format | Encoding | Median ms | Floor ms | × floor | DB MB/s | Peak RSS MiB | RSS / DB | Output MB | J→T / T→J |%s\n",
+    before = first[13] != ""
+    printf "| Records | Cores | Direction | Format | Encoding | Median ms | Floor ms | × floor | CPU ms | Floor CPU ms | CPU above floor | Peak RSS MiB | RSS / DB | Output MB |%s\n",
       before ? " Baseline ms | Baseline × floor |" : ""
-    printf "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|%s\n", before ? "---:|---:|" : ""
+    printf "|---:|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n", before ? "---:|---:|" : ""
     for (i = 1; i <= NR; ++i) {
       split(row[i], f, "\t")
-      key = f[1] SUBSEP f[4] SUBSEP f[5]
-      ratio = (f[3] == "japanese-thai" && (key in tj)) ? sprintf("%.2f", f[6] / tj[key]) : ""
-      printf "| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.1f | %.2f | %.1f | %s |",
-        group(f[1]), dir(f[3]), f[4], f[5], f[6], f[7], f[6] / f[7], f[2] / (f[6] * 1000), f[8] / 1024,
-        f[8] * 1024 / f[2], f[9] / 1e6, ratio
-      if (before) printf " %.1f | %.2f |", f[10], f[10] / f[7]
+      printf "| %s | %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.0f | %.0f | %.1f | %.2f | %.1f |",
+        group(f[1]), f[6], dir(f[3]), f[4], f[5], f[7], f[8], f[7] / f[8], f[11], f[12], f[11] - f[12],
+        f[9] / 1024, f[9] * 1024 / f[2], f[10] / 1e6
+      if (before) printf " %.1f | %.2f |", f[13], f[13] / f[8]
       printf "\n"
     }
   }' "$results"
@@ -203,7 +228,6 @@ echo
 echo "Targets (the worst row of each group):"
 awk -F'\t' '
   function note(ok, text) { printf "- %s %s\n", ok ? "met:" : "MISSED:", text }
-  # worst[g] = the largest value of group g, at[g] = its row, count/over = rows and rows above the limit
   function track(g, v, limit, name) {
     if (!(g in worst) || v > worst[g]) { worst[g] = v; at[g] = name }
     count[g]++; if (v > limit) over[g]++; lim[g] = limit
@@ -215,46 +239,51 @@ awk -F'\t' '
   }
   {
     tj = $3 == "thai-japanese"
-    name = (tj ? "T→J " : "J→T ") $4 " " $5
-    # Every target holds for every format; StarDict and SQLite are reported
-    # apart, with the lines set when they came (4 and 6 × the floor, 2.5 × the
-    # file) beside them.
-    own = $4 == "stardict" || $4 == "sqlite"
-    g = own ? $4 "_" : ""
-    if ($1 == 1000000) {
-      track(g (tj ? "tj_floor" : "jt_floor"), $6 / $7, tj ? 1.2 : 2.0, name)
-      track(g (tj ? "tj_rss" : "jt_rss"), $8 * 1024 / $2, tj ? 1.1 : 1.5, name)
+    two = $6 != "all"
+    name = (tj ? "T→J " : "J→T ") $4 " " $5 (two ? " on " $6 : "")
+    text = $4 == "pdic" || $4 == "csv" || $4 == "tsv" || $4 == "sql"
+    if ($1 == 1000000 && text) {
+      if (two) track(tj ? "tj_two" : "jt_two", $7 / $8, tj ? 1.8 : 4.5, name)
+      else track(tj ? "tj_all" : "jt_all", $7 / $8, tj ? 1.15 : 1.8, name)
+      track(tj ? "tj_cpu" : "jt_cpu", $11 - $12, tj ? 100 : 420, name)
+      track(tj ? "tj_rss" : "jt_rss", $9 * 1024 / $2, tj ? 1.1 : 1.5, name)
     }
-    if ($1 == 1000000 && own) {
-      track($4 "_floor", $6 / $7, $4 == "stardict" ? 4 : 6, name)
-      track("own_rss", $8 * 1024 / $2, 2.5, name)
-    }
-    if ($1 == 28514) track(g (tj ? "tj_small" : "jt_small"), $6, tj ? 12 : 25, name)
-    if ($1 == 2) track(g "tiny", $6, 2.5, name)
+    if ($1 == 28514 && text && !two) track(tj ? "tj_small" : "jt_small", $7 / $8, tj ? 1.5 : 2.5, name)
+    if ($1 == 1000000 && $4 == "tsv" && $5 == "utf8") tsv[$3 SUBSEP $6] = $7
+    if ($1 == 1000000 && $4 == "stardict") { stardict[$3 SUBSEP $6] = $7; sdname[$3 SUBSEP $6] = name
+      sdrss[$3 SUBSEP $6] = $9; track("sd_rss", $9 * 1024 / $2, 2.0, name) }
+    if ($1 == 1000000 && $4 == "yomitan") { yomitan[$3 SUBSEP $6] = $7; yorss[$3 SUBSEP $6] = $9; yoname[$3 SUBSEP $6] = name }
+    if ($1 == 1000000 && $4 == "sqlite") track("sq_rss", $9 * 1024 / $2, 1.6, name)
   }
   END {
-    split("|stardict_|sqlite_", prefixes, "|")
-    split("text formats|StarDict|SQLite", kinds, "|")
-    for (i = 1; i <= 3; ++i) {
-      g = prefixes[i]; k = kinds[i]
-      report(g "tj_floor", "T→J, 1,000,000 records, " k, " × floor")
-      report(g "jt_floor", "J→T, 1,000,000 records, " k, " × floor")
-      report(g "tj_rss", "T→J peak memory, 1,000,000 records, " k, " × file")
-      report(g "jt_rss", "J→T peak memory, 1,000,000 records, " k, " × file")
-      report(g "tj_small", "T→J, 28,514 records, whole process, " k, " ms")
-      report(g "jt_small", "J→T, 28,514 records, whole process, " k, " ms")
-      report(g "tiny", "2 records, whole process, both directions, " k, " ms")
+    for (k in stardict) if (k in tsv) track("sd_tsv", stardict[k] / tsv[k], 2.0, sdname[k])
+    for (k in yomitan) if (k in stardict) {
+      track("yo_sd", yomitan[k] / stardict[k], 2.0, yoname[k])
+      track("yo_sd_rss", yorss[k] / sdrss[k], 1.0, yoname[k])
     }
-    report("stardict_floor", "StarDict, 1,000,000 records, both directions, the line set when it came", " × floor")
-    report("sqlite_floor", "SQLite, 1,000,000 records, both directions, the line set when it came", " × floor")
-    report("own_rss", "StarDict and SQLite peak memory, 1,000,000 records, the line set when they came", " × file")
+    report("tj_all", "T→J, 1,000,000 records, text formats, all cores", " × floor")
+    report("jt_all", "J→T, 1,000,000 records, text formats, all cores", " × floor")
+    report("tj_two", "T→J, 1,000,000 records, text formats, 2 cores", " × floor")
+    report("jt_two", "J→T, 1,000,000 records, text formats, 2 cores", " × floor")
+    report("tj_cpu", "T→J CPU time above the floor'"'"'s, 1,000,000 records, text formats", " ms")
+    report("jt_cpu", "J→T CPU time above the floor'"'"'s, 1,000,000 records, text formats", " ms")
+    report("tj_rss", "T→J peak memory, 1,000,000 records, text formats", " × file")
+    report("jt_rss", "J→T peak memory, 1,000,000 records, text formats", " × file")
+    report("tj_small", "T→J, 28,514 records, text formats", " × floor")
+    report("jt_small", "J→T, 28,514 records, text formats", " × floor")
+    report("sd_tsv", "StarDict against the Tsv UTF-8 of the same direction and cores, 1,000,000 records", " ×")
+    report("sd_rss", "StarDict peak memory, 1,000,000 records", " × file")
+    report("sq_rss", "SQLite peak memory, 1,000,000 records", " × file")
+    report("yo_sd", "Yomitan against the StarDict of the same direction and cores, 1,000,000 records", " ×")
+    report("yo_sd_rss", "Yomitan peak memory against the StarDict of the same direction and cores, 1,000,000 records", " ×")
   }' "$results"
 if [[ -s $sqlite_results ]]; then
   awk -F'\t' "$group_awk"'
-    NR == FNR { if ($4 == "sqlite") floor[$1 SUBSEP $3] = $7; next }
-    { printf "- SQLite through the library alone (ranvelt-sqlite-floor: the rows already made, in memory), %s records, %s:" \
-        " %.1f ms (inserts %.1f, index %.1f) = %.2f × floor\n", group($1), $2 == "thai-japanese" ? "T→J" : "J→T", $5,
-        $3, $4, $5 / floor[$1 SUBSEP $2] }
+    NR == FNR { if ($4 == "sqlite" && $6 == "all") convert[$1 SUBSEP $3] = $7; next }
+    { ratio = convert[$1 SUBSEP $2] / $5
+      printf "- %s SQLite against the library alone (ranvelt-sqlite-floor: the rows already made, in memory), %s records, %s: %.1f ms against %.1f ms (inserts %.1f, index %.1f) = %.2f × (≤ 1.2)\n",
+        ratio <= 1.2 ? "met:" : "MISSED:", group($1), $2 == "thai-japanese" ? "T→J" : "J→T", convert[$1 SUBSEP $2], $5,
+        $3, $4, ratio }
   ' "$results" "$sqlite_results"
 fi
 if [[ -s $window_results ]]; then
@@ -262,34 +291,45 @@ if [[ -s $window_results ]]; then
     { for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
       name = sprintf("%s records, %s %s %s", v["records"], v["direction"] ? "J→T" : "T→J",
         v["format"] ? "csv" : "pdic", v["encoding"] ? "utf8" : "tis-sjis")
-      if (v["records"] < 1000000) {
-        small = small sprintf("%s%s %+.1f %% (%.1f against %.1f ms; %.2f ms in the points, %.2f of them at the first)",
-                              small ? "; " : "", name, v["window_share_pct"], v["window_ms"], v["bare_ms"],
-                              v["points_ms"], v["first_point_ms"])
-        next
-      }
-      # Judged on the time in the window'"'"'s handling of the points over the
-      # rest of the same run: the two arms'"'"' wall times, even by turns, still
-      # drift a few per cent apart on a shared machine. The first point'"'"'s
-      # pump draws the window disabled, a cost of the run'"'"'s start (as the
-      # shorter runs show), so it is given apart.
+      if (v["records"] < 1000000) next
       if (!n++ || v["later_points_share_pct"] > worst) {
-        worst = v["later_points_share_pct"]; at = name; wall = v["window_share_pct"]
+        worst = v["later_points_share_pct"]; at = name
         detail = sprintf("%.2f %% with the first point, whose drawing took %.2f ms; %.2f ms in all the points of a %.1f ms run",
                          v["points_share_pct"], v["first_point_ms"], v["points_ms"], v["window_ms"])
-      }
-      if (!m++ || v["window_share_pct"] > worst_wall) { worst_wall = v["window_share_pct"]; at_wall = name } }
+      } }
     END {
-      if (n) {
-        printf "- %s the window'"'"'s progress points, 1,000,000 records: %+.2f %% at %s (< 3 %%; %s; the most of %d cases)\n",
+      if (n) printf "- %s the window'"'"'s progress points, 1,000,000 records: %+.2f %% at %s (< 3 %%; %s; the most of %d cases)\n",
                worst < 3 ? "met:" : "MISSED:", worst, at, detail, n
-        printf "- the window against a run that shows nothing, by turns, 1,000,000 records: %+.2f %% there, the most %+.2f %% at %s\n",
-               wall, worst_wall, at_wall
-      }
-      # What a run of the window costs besides its points (drawing the frames
-      # it disables and enables) outweighs them in a short run.
-      if (small) printf "- the window, shorter runs (its fixed cost of about 3 ms a run included): %s\n", small
     }' "$window_results"
+fi
+
+# The ratios as a chart: every case of 1,000,000 records, on all cores and
+# on two, beside the lines of the targets.
+if command -v gnuplot >/dev/null 2>&1; then
+  awk -F'\t' '$1 == 1000000 { printf "%s %s/%s\t%s\t%.3f\n", ($3 == "thai-japanese" ? "T→J" : "J→T"), $4, $5, $6, $7 / $8 }' \
+    "$results" >"$work/ratios.tsv"
+  awk -F'\t' '$2 == "all" { all[$1] = $3 } $2 != "all" { two[$1] = $3; order[++n] = $1 }
+    END { for (i = 1; i <= n; ++i) printf "\"%s\"\t%s\t%s\n", order[i], all[order[i]], two[order[i]] }' \
+    "$work/ratios.tsv" >"$work/chart.tsv"
+  if [[ -s $work/chart.tsv ]]; then
+    gnuplot <<GNUPLOT
+set terminal pngcairo size 1400,700 font "Noto Sans CJK JP,10"
+set output "$chart"
+set title "1,000,000 records: median time over the true floor's, by turns ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.8 border -1
+set xtics rotate by -50 scale 0
+set ylabel "× true floor"
+set yrange [0:*]
+set grid ytics
+set key top left
+plot "$work/chart.tsv" using 2:xtic(1) title "all cores", "" using 3 title "2 cores"
+GNUPLOT
+    echo
+    echo "Chart of the ratios: $chart"
+  fi
 else
-  echo "- not measured: the cost of the window's progress points (< 3 %), which needs Qt to build the window"
+  echo
+  echo "(no chart: gnuplot is not installed; Debian's gnuplot-nox draws it)"
 fi

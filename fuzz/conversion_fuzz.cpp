@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   ConversionOptions options;
   options.direction = (data[0] & 1) ? DicType::JapaneseToThai : DicType::ThaiToJapanese;
-  options.format = static_cast<OutputFormat>((data[0] >> 1) % 7);  // 6: no format at all
+  options.format = static_cast<OutputFormat>((data[0] >> 1) % 8);  // 7: no format at all
   options.encoding = static_cast<OutputEncoding>(data[1] % 5);
   options.writeBom = data[1] & 0x08;
   options.includeEnglish = data[1] & 0x10;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   // cancel or a cancel at the first point, no book title.
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> conversions;
   const std::vector<std::uint8_t> plain = BuildDbf(words);
-  for (int format = 0; format < 6; ++format) {
+  for (int format = 0; format < 7; ++format) {
     for (int direction = 0; direction < 2; ++direction) {
       std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(format << 1 | direction),
                                       static_cast<std::uint8_t>(0xF8 | (format + direction) % 5),

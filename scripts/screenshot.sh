@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds the window and saves pictures of it as it opens, on Qt's offscreen
 # platform (no display needed).
-#   bash scripts/screenshot.sh                  docs/screenshot.png, and
+#   bash scripts/screenshot.sh                  docs/screenshot.png (Japanese),
 #                                               docs/screenshot-thai.png with
-#                                               the sample under a Thai name
-#   bash scripts/screenshot.sh FILE [DATABASE]  one picture, DATABASE chosen
+#                                               the sample under a Thai name,
+#                                               docs/screenshot-en.png and
+#                                               docs/screenshot-th.png (the
+#                                               English and Thai windows)
+#   bash scripts/screenshot.sh FILE [ARGUMENT...]  one picture, with the
+#                                               window's arguments (--lang,
+#                                               the database chosen)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${RANVELT_BUILD_DIR:-$root/build}
@@ -34,10 +39,14 @@ if [ $# -gt 0 ]; then
   shoot "$out" "$@"
   exit 0
 fi
-shoot "$root/docs/screenshot.png"
+shoot "$root/docs/screenshot.png" --lang ja
 # Relative to the folder it is taken in, so that the box shows the Thai
 # names alone, the same on every machine.
 thai_folder=พจนานุกรมไทย
 mkdir "$work/$thai_folder"
 cp "$root/samples/THAIDIC.dbf" "$work/$thai_folder/คำศัพท์ไทย-ญี่ปุ่น.dbf"
-(cd "$work" && shoot "$root/docs/screenshot-thai.png" "$thai_folder/คำศัพท์ไทย-ญี่ปุ่น.dbf")
+(cd "$work" && shoot "$root/docs/screenshot-thai.png" --lang ja "$thai_folder/คำศัพท์ไทย-ญี่ปุ่น.dbf")
+# The other languages with the database read, to show the file information.
+cp "$root/samples/THAIDIC.dbf" "$work/THAIDIC.dbf"
+(cd "$work" && shoot "$root/docs/screenshot-en.png" --lang en THAIDIC.dbf)
+(cd "$work" && shoot "$root/docs/screenshot-th.png" --lang th "$thai_folder/คำศัพท์ไทย-ญี่ปุ่น.dbf")

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: those that building and
-# running need, and with --test also those that the tests need.
-#   bash scripts/setup.sh [--test]
-# run.sh calls it plain, test.sh with --test. One package a line.
+# running need, with --windows also those of the Windows cross build, and
+# with --test those that the tests need (the Windows build's under Wine
+# among them).
+#   bash scripts/setup.sh [--test | --windows]
+# run.sh calls it plain, windows.sh with --windows, test.sh with --test.
+# One package a line.
 set -euo pipefail
 
 run_packages=(
@@ -15,6 +18,8 @@ run_packages=(
   libsqlite3-dev         # the SQLite output
   qt6-base-dev
   qt6-translations-l10n  # Qt's own dialogs in Japanese
+  qt6-l10n-tools         # lrelease: the window's translations
+  xdg-utils              # xdg-open: the help file and the link
   libgl-dev
   fonts-noto-cjk         # Japanese captions
   fonts-thai-tlwg        # Thai paths and file names
@@ -26,7 +31,11 @@ test_packages=(
   libbenchmark-dev
   mariadb-server         # the SQL output loaded into a private server
   mariadb-client
+  postgresql             # the postgresql dialect loaded into a private server
+  sqlite3                # the sqlite dialect loaded by the sqlite3 shell
+  python3-pandas         # pandas reads the Csv and Tsv header rows
   python3
+  python3-jsonschema     # the Yomitan output's JSON held to a schema
   sdcv                   # a StarDict reader looks words up in the StarDict output
   dictzip                # its check of the compressed articles
   xvfb                   # the window on a real X server
@@ -39,11 +48,26 @@ test_packages=(
   libclang-rt-14-dev     # libFuzzer and clang's sanitizer runtimes
 )
 
+# The Windows build: Debian's cross compiler, and what unpacks and builds
+# the libraries' source packages.
+windows_packages=(
+  gcc-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix
+  dpkg-dev               # apt-get source unpacks with dpkg-source
+  python3                # ICU's build
+  tcl                    # SQLite's single-file source is made with tclsh
+  zip
+)
+windows_test_packages=(
+  wine64                 # the Windows programs and tests run under Wine
+)
+
 packages=("${run_packages[@]}")
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: bash scripts/setup.sh [--test]" >&2; exit 2 ;;
+  --windows) packages+=("${windows_packages[@]}") ;;
+  --test) packages+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh [--test | --windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,8 +1,10 @@
 # Writes one manual page from its template, and its gzip -9n copy beside it:
-#   cmake -DTEMPLATE=.. -DLANGUAGE=en|ja [-DOPTIONS=table] -DCHANGELOG=..
-#         -DVERSION=.. -DGZIP=.. -DOUTPUT=page.1 -P render.cmake
-# @OPTIONS@ becomes the table's options in LANGUAGE; @DATE@ is the date of
-# the newest changelog entry, so that the page changes only with a release.
+#   cmake -DTEMPLATE=.. -DLANGUAGE=en|ja|th [-DCONVERT=ranvelt-convert]
+#         -DCHANGELOG=.. -DVERSION=.. -DGZIP=.. -DOUTPUT=page.1 -P render.cmake
+# @OPTIONS@ becomes the options as `CONVERT --lang LANGUAGE --help` lists
+# them, so that the pages say what the program says, in its words; @DATE@ is
+# the date of the newest changelog entry, so that the page changes only with
+# a release.
 cmake_minimum_required(VERSION 3.25)
 
 function(roff_minus text out)
@@ -13,7 +15,7 @@ endfunction()
 # "-f, --format pdic|csv" -> bold names, italic value.
 function(render_option_names spec out)
   if(NOT spec MATCHES "^(-[-A-Za-z0-9]+(, -[-A-Za-z0-9]+)*)([ =].*)?$")
-    message(FATAL_ERROR "${OPTIONS}: not an option: '${spec}'")
+    message(FATAL_ERROR "${CONVERT}: not an option: '${spec}'")
   endif()
   set(value "${CMAKE_MATCH_3}")
   string(REPLACE ", " ";" names "${CMAKE_MATCH_1}")
@@ -32,16 +34,12 @@ function(render_option_names spec out)
   set(${out} "${roff}" PARENT_SCOPE)
 endfunction()
 
-if(LANGUAGE STREQUAL "en")
-  set(column 1)
-elseif(LANGUAGE STREQUAL "ja")
-  set(column 2)
-else()
-  message(FATAL_ERROR "LANGUAGE must be en or ja, not '${LANGUAGE}'")
+if(NOT LANGUAGE MATCHES "^(en|ja|th)$")
+  message(FATAL_ERROR "LANGUAGE must be en, ja or th, not '${LANGUAGE}'")
 endif()
 
-# Lines and fields are cut by hand: a CMake list would split texts at ";"
-# and join them across "[".
+# Lines are cut by hand: a CMake list would split texts at ";" and join them
+# across "[".
 function(take_until text separator head rest)
   string(FIND "${text}" "${separator}" at)
   if(at EQUAL -1)
@@ -57,27 +55,56 @@ function(take_until text separator head rest)
   set(${rest} "${after}" PARENT_SCOPE)
 endfunction()
 
+function(roff_text text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  # A line that starts with a period or an apostrophe would be a request.
+  if(text MATCHES "^[.']")
+    set(text "\\&${text}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The options of --help: a head ("  -f, --format VALUE") with its text after
+# it or on the next lines, indented to one column; a blank line ends them.
 set(options_roff "")
-if(OPTIONS)
-  file(READ "${OPTIONS}" table)
-  while(NOT table STREQUAL "")
-    take_until("${table}" "\n" line table)
-    if(line MATCHES "^[ \t]*(#|$)")
-      continue()
+if(CONVERT)
+  execute_process(COMMAND ${CONVERT} --lang ${LANGUAGE} --help
+                  OUTPUT_VARIABLE help RESULT_VARIABLE status ENCODING UTF-8)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CONVERT} --help exited with ${status}")
+  endif()
+  set(in_options FALSE)
+  while(NOT help STREQUAL "")
+    take_until("${help}" "\n" line help)
+    if(line MATCHES "^  (-[-a-z]?.*)$" OR line MATCHES "^      (--.*)$")
+      set(in_options TRUE)
+      string(REGEX MATCH "^ *(-[^ ]*( -[^ ]*)*( [^ -][^ ]*)?)( +(.*))?$" head "${line}")
+      set(spec "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_5}")
+      render_option_names("${spec}" names)
+      string(APPEND options_roff ".TP\n${names}\n")
+      set(lines 0)
+      if(NOT text STREQUAL "")
+        roff_text("${text}" text)
+        string(APPEND options_roff "${text}\n")
+        set(lines 1)
+      endif()
+    elseif(in_options AND line MATCHES "^                        (.*)$")
+      roff_text("${CMAKE_MATCH_1}" text)
+      # The first line sums the option up; the rest is filled after it.
+      if(lines EQUAL 1)
+        string(APPEND options_roff ".br\n")
+      endif()
+      string(APPEND options_roff "${text}\n")
+      math(EXPR lines "${lines} + 1")
+    elseif(in_options)
+      break()
     endif()
-    take_until("${line}" " | " spec texts)
-    take_until("${texts}" " | " english japanese)
-    if(spec STREQUAL "" OR english STREQUAL "" OR japanese STREQUAL "" OR japanese MATCHES " [|] ")
-      message(FATAL_ERROR "${OPTIONS}: expected 'OPTIONS | English | 日本語': ${line}")
-    endif()
-    render_option_names("${spec}" names)
-    if(column EQUAL 1)
-      set(text "${english}")
-    else()
-      set(text "${japanese}")
-    endif()
-    string(APPEND options_roff ".TP\n${names}\n${text}\n")
   endwhile()
+  if(options_roff STREQUAL "")
+    message(FATAL_ERROR "${CONVERT} --help lists no options")
+  endif()
   string(REGEX REPLACE "\n$" "" options_roff "${options_roff}")
 endif()
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/conversion_options.h"
+#include "platform/catalogue.h"
 #include "platform/types.h"
 
 namespace ranvelt::cli {
@@ -31,6 +32,8 @@ struct CommandLine {
   std::filesystem::path inputPath;
   std::filesystem::path outputPath;
   bool quiet = false;
+  // --lang; nullopt: the environment's.
+  std::optional<Language> language;
 };
 
 // The choices as the user makes them in the window; ToOptions replays them.
@@ -70,6 +73,10 @@ bool NamesStandardStream(const std::filesystem::path& path);
 // another spelling of an existing file (a link, "dir/../file", letter case
 // where the file system ignores it).
 bool NamesInputFile(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath);
+
+// The language --lang names, looked for before the arguments are parsed so
+// that every message of the parse is in it; nullopt without a valid one.
+std::optional<Language> LanguageArgument(const std::vector<std::string>& args);
 
 Text UsageText();
 Text HelpText();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "engine/messages.h"
 #include "text/unicode_tables.h"
 
@@ -33,7 +34,7 @@ ConsoleReporter::ConsoleReporter(std::FILE* out, bool showProgress, std::functio
 
 void ConsoleReporter::Write(const Text& text) {
   const std::string bytes = ToUtf8(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), out_);
+  WriteText(out_, bytes);
   std::fflush(out_);
 }
 

@@ -6,22 +6,24 @@
 #include <system_error>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/console_reporter.h"
 #include "database/dbf.h"
 #include "engine/conversion_run.h"
 #include "engine/messages.h"
 #include "engine/option_state.h"
 #include "engine/formats.h"
+#include "platform/catalogue.h"
 #include "platform/file.h"
 
 namespace ranvelt::cli {
 namespace {
 
-constexpr char16_t kCancelledText[] = u"変換を中止しました。";
+Text CancelledText() { return Tr("ranvelt-convert", "変換を中止しました。"); }
 
 void Print(std::FILE* stream, const Text& text) {
   const std::string bytes = ToUtf8(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  WriteText(stream, bytes);
   std::fflush(stream);
 }
 
@@ -37,7 +39,7 @@ int Convert(const CommandLine& line, const Console& console) {
     // Each file of the output: a StarDict .idx may be the database's name.
     for (const std::filesystem::path& output : OutputFilePaths(line.options, line.outputPath)) {
       if (NamesInputFile(line.inputPath, output)) {
-        ui.PrintMessage(kSameNameMessage);
+        ui.PrintMessage(SameNameMessage());
         return kExitUsage;
       }
     }
@@ -48,7 +50,7 @@ int Convert(const CommandLine& line, const Console& console) {
   std::error_code ec;
   if (!fromStandardInput &&
       std::filesystem::status(line.inputPath, ec).type() == std::filesystem::file_type::not_found) {
-    ui.PrintMessage(u"入力ファイルが見つかりません: " + PathText(line.inputPath));
+    ui.PrintMessage(Arg(Tr("ranvelt-convert", "入力ファイルが見つかりません: %1"), 1, PathText(line.inputPath)));
     return kExitFailure;
   }
 
@@ -61,7 +63,7 @@ int Convert(const CommandLine& line, const Console& console) {
   // A stop signal while loading: the user wants nothing written, and a read
   // of standard input that it ended is no rejection.
   if (const int signal = console.interrupted()) {
-    ui.PrintMessage(kCancelledText);
+    ui.PrintMessage(CancelledText());
     return SignalExit(signal);
   }
   if (!loaded.accepted()) {
@@ -75,7 +77,7 @@ int Convert(const CommandLine& line, const Console& console) {
     return kExitSuccess;
   }
 
-  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(kJapaneseThaiCautionText);
+  if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(JapaneseThaiCautionText());
 
   ui.SetCancelTarget(&run.cancelRequested);
   const ConversionRun::Outcome outcome =
@@ -86,10 +88,10 @@ int Convert(const CommandLine& line, const Console& console) {
     case ConversionRun::Outcome::Completed:
       return kExitSuccess;  // the count is printed
     case ConversionRun::Outcome::Cancelled:
-      ui.PrintMessage(kCancelledText);
+      ui.PrintMessage(CancelledText());
       return SignalExit(console.interrupted());
     case ConversionRun::Outcome::NotStarted:
-      ui.PrintMessage(u"このデータベースファイルには変換できるレコードがありません。");
+      ui.PrintMessage(Tr("ranvelt-convert", "このデータベースファイルには変換できるレコードがありません。"));
       return kExitFailure;
     case ConversionRun::Outcome::Failed:
       return kExitFailure;  // the failure is printed
@@ -100,6 +102,7 @@ int Convert(const CommandLine& line, const Console& console) {
 }  // namespace
 
 int ConverterMain(const std::vector<std::string>& args, const Console& console) {
+  SetUiLanguage(LanguageArgument(args).value_or(console.language ? *console.language : LanguageFromEnvironment()));
   const ParseResult parsed = ParseCommandLine(args);
   if (!parsed.commandLine) {
     Print(console.err, FromUtf8(kProgramName) + u": " + parsed.error + u"\n" + UsageText());
@@ -119,7 +122,8 @@ int ConverterMain(const std::vector<std::string>& args, const Console& console) 
   } catch (const FileError& e) {
     Print(console.err, FromUtf8(kProgramName) + u": " + FromUtf8(e.what()) + u"\n");
   } catch (const std::exception& e) {
-    Print(console.err, FromUtf8(kProgramName) + u": 予期しないエラーが発生しました: " + FromUtf8(e.what()) + u"\n");
+    Print(console.err, FromUtf8(kProgramName) + u": " +
+                           Arg(Tr("ranvelt-convert", "予期しないエラーが発生しました: %1"), 1, FromUtf8(e.what())) + u"\n");
   }
   return kExitFailure;
 }

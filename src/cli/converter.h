@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/catalogue.h"
 
 namespace ranvelt::cli {
 
@@ -17,6 +20,9 @@ struct Console {
   // The first stop signal (Ctrl-C, SIGTERM, SIGHUP) received, or 0; polled
   // before the run and at its progress points.
   std::function<int()> interrupted = [] { return 0; };
+  // The language of the messages unless --lang names one; nullopt: the
+  // environment's (LanguageFromEnvironment).
+  std::optional<Language> language;
 };
 
 // args: the arguments after the program name (CommandLineArguments).

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/catalogue.h"
 #include "text/cp932.h"
 #include "text/format_count.h"
 
@@ -19,11 +20,8 @@ namespace {
 constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
 
-constexpr char16_t kInvalidTitle[] = u"不正なデータベースファイル";
-constexpr char16_t kReadErrorTitle[] = u"データベースファイルの読み込みエラー";
-constexpr char16_t kNotDbaseMessage[] = u"このファイルは dBASE III 互換のデータベースファイルではありません。";
-constexpr char16_t kNotThaiDictionaryMessage[] =
-    u"このファイルはVelmar氏作成のタイ語辞書データベースファイルではない可能性が大です。";
+Text InvalidTitle() { return Tr("DatabaseReader", "不正なデータベースファイル"); }
+Text ReadErrorTitle() { return Tr("DatabaseReader", "データベースファイルの読み込みエラー"); }
 // The code page 932 reading of the TIS-620 bytes C0 D2 C9 D2 E4 B7 C2
 // (the Thai word for "Thai language"), the mark of the dictionary's first field.
 constexpr char16_t kThaiFieldMark[] = u"ﾀﾒﾉﾒ莵ﾂ";
@@ -63,6 +61,26 @@ DbfFieldDescriptor ParseDescriptor(const std::uint8_t* b) {
 
 Text Ascii(const std::string& s) { return Text(s.begin(), s.end()); }
 
+// For the languages that name the month in a date; a damaged header may
+// hold any number.
+Text MonthName(int month) {
+  switch (month) {
+    case 1: return Tr("Months", "1月");
+    case 2: return Tr("Months", "2月");
+    case 3: return Tr("Months", "3月");
+    case 4: return Tr("Months", "4月");
+    case 5: return Tr("Months", "5月");
+    case 6: return Tr("Months", "6月");
+    case 7: return Tr("Months", "7月");
+    case 8: return Tr("Months", "8月");
+    case 9: return Tr("Months", "9月");
+    case 10: return Tr("Months", "10月");
+    case 11: return Tr("Months", "11月");
+    case 12: return Tr("Months", "12月");
+    default: return Ascii(std::to_string(month));
+  }
+}
+
 // Counts in messages: grouped like the summary, but 0 and negative numbers
 // stay visible.
 Text CountText(std::int64_t n) { return n > 0 ? FormatCount(n) : Ascii(std::to_string(n)); }
@@ -79,20 +97,23 @@ std::size_t ReadUpTo(InputFile& file, std::uint64_t offset, std::span<std::uint8
   return done;
 }
 
-DatabaseRejection Rejected(RejectionKind kind, Text message, const char16_t* title = kInvalidTitle) {
-  return {kind, std::move(message), title};
+DatabaseRejection Rejected(RejectionKind kind, Text message, Text title = InvalidTitle()) {
+  return {kind, std::move(message), std::move(title)};
 }
 
-DatabaseRejection ReadFailure(RejectionKind kind, const char16_t* what, const FileError& e) {
-  return Rejected(kind, Text(what) + u"\r\n（理由：" + ReasonText(e) + u"）", kReadErrorTitle);
+DatabaseRejection ReadFailure(RejectionKind kind, Text what, const FileError& e) {
+  // The run's failures give their reasons the same way.
+  return Rejected(kind, what + u"\r\n" + Arg(Tr("RunMessages", "（理由：%1）"), 1, ReasonText(e)), ReadErrorTitle());
 }
 
 DatabaseRejection Truncated(std::int32_t recordCount, std::uint64_t recordBytesPresent) {
+  const std::int64_t present = static_cast<std::int64_t>(recordBytesPresent / kRecordSize);
   return Rejected(RejectionKind::Truncated,
-                  u"データベースファイルが途中で切れています。（ヘッダーのレコード数 " + CountText(recordCount) +
-                      u" 件に対し、ファイルには " +
-                      CountText(static_cast<std::int64_t>(recordBytesPresent / kRecordSize)) +
-                      u" 件分のデータしかありません）");
+                  Arg(Arg(Tr("DatabaseReader",
+                             "データベースファイルが途中で切れています。（ヘッダーのレコード数 %1 件に対し、"
+                             "ファイルには %2 件分のデータしかありません）"),
+                          1, CountText(recordCount)),
+                      2, CountText(present)));
 }
 
 using Opener = std::function<std::unique_ptr<InputFile>()>;
@@ -104,7 +125,7 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
   try {
     file = open();
   } catch (const FileError& e) {
-    return ReadFailure(RejectionKind::CannotOpen, u"データベースファイルを開けませんでした。", e);
+    return ReadFailure(RejectionKind::CannotOpen, Tr("DatabaseReader", "データベースファイルを開けませんでした。"), e);
   }
 
   DictionaryDatabase& db = r.database;
@@ -117,7 +138,8 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
     r.headerRead = true;
     const DbfHeader& header = db.header;
     if ((header.version != 0x03 && header.version != 0x83) || headerRead < kHeaderSize)
-      return Rejected(RejectionKind::NotDbase, kNotDbaseMessage);
+      return Rejected(RejectionKind::NotDbase,
+                      Tr("DatabaseReader", "このファイルは dBASE III 互換のデータベースファイルではありません。"));
 
     // Truncates toward zero; below 1 (a header length under 64) no
     // descriptor is read.
@@ -134,14 +156,18 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
     db.fields = std::move(fields);
     r.fieldsRead = true;
     if (db.fieldCount != 4 || DecodeCp932(db.fields[0].name).find(kThaiFieldMark) == Text::npos)
-      return Rejected(RejectionKind::NotThaiDictionary, kNotThaiDictionaryMessage);
+      return Rejected(RejectionKind::NotThaiDictionary,
+                      Tr("DatabaseReader",
+                         "このファイルはVelmar氏作成のタイ語辞書データベースファイルではない可能性が大です。"));
 
     if (header.recordCount == 0)
-      return Rejected(RejectionKind::NoRecords, u"このデータベースファイルにはレコードが 1 件もありません。");
+      return Rejected(RejectionKind::NoRecords,
+                      Tr("DatabaseReader", "このデータベースファイルにはレコードが 1 件もありません。"));
     if (header.recordCount < 0)
       return Rejected(RejectionKind::BadRecordCount,
-                      u"このデータベースファイルのレコード数が正しくありません。（ヘッダーのレコード数 " +
-                          CountText(header.recordCount) + u" 件）");
+                      Arg(Tr("DatabaseReader",
+                             "このデータベースファイルのレコード数が正しくありません。（ヘッダーのレコード数 %1 件）"),
+                          1, CountText(header.recordCount)));
 
     // The layout test leaves a header length of 160 to 191. Checking the
     // size first also keeps a damaged count from claiming memory the file
@@ -158,9 +184,10 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
       records.resize(static_cast<std::size_t>(wanted));
     } catch (const std::exception&) {  // bad_alloc, length_error
       return Rejected(RejectionKind::OutOfMemory,
-                      u"メモリが足りないため、データベースファイルを読み込めませんでした。（レコード数 " +
-                          CountText(header.recordCount) + u" 件）",
-                      kReadErrorTitle);
+                      Arg(Tr("DatabaseReader",
+                             "メモリが足りないため、データベースファイルを読み込めませんでした。（レコード数 %1 件）"),
+                          1, CountText(header.recordCount)),
+                      ReadErrorTitle());
     }
     const std::size_t got = ReadUpTo(*file, offset, records);
     // The file was cut while we read it.
@@ -168,7 +195,7 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
     db.SetRecords(std::move(records));
     return std::nullopt;
   } catch (const FileError& e) {
-    return ReadFailure(RejectionKind::CannotRead, u"データベースファイルを読み込めませんでした。", e);
+    return ReadFailure(RejectionKind::CannotRead, Tr("DatabaseReader", "データベースファイルを読み込めませんでした。"), e);
   }
 }
 
@@ -196,8 +223,17 @@ std::string LastUpdateDate(const DbfHeader& header, char separator) {
 }
 
 Text DatabaseSummary(const DbfHeader& header) {
-  return u"ファイル情報：　レコード数 = " + FormatCount(header.recordCount) + u"　最終更新日 = " +
-         LastUpdateText(header);
+  const int year = header.lastUpdate[0] + 1900;
+  const int month = header.lastUpdate[1];
+  Text date = Tr("DatabaseReader", "%1年%2月%3日", "%1 year, %2 month, %3 day, %4 month name, %5 Buddhist Era year");
+  date = Arg(date, 1, Ascii(std::to_string(year)));
+  date = Arg(date, 2, Ascii(std::to_string(month)));
+  date = Arg(date, 3, Ascii(std::to_string(header.lastUpdate[2])));
+  // The Thai reckoning of years, as Thai readers write dates.
+  date = Arg(date, 5, Ascii(std::to_string(year + 543)));
+  date = Arg(date, 4, MonthName(month));
+  Text summary = Tr("DatabaseReader", "ファイル情報：　レコード数 = %1　最終更新日 = %2");
+  return Arg(Arg(summary, 1, FormatCount(header.recordCount)), 2, date);
 }
 
 LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs) {

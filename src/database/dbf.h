@@ -48,6 +48,8 @@ class DictionaryRecord {
   // Where the database holds the record.
   const std::uint8_t* bytes() const { return bytes_; }
   std::uint8_t deletionFlag() const { return bytes_[0]; }
+  // Marked deleted, as dBASE marks it ("*"); any other flag is a live record.
+  bool deleted() const { return bytes_[0] == 0x2A; }
   std::span<const std::uint8_t, kThaiSize> Thai() const {
     return std::span<const std::uint8_t, kThaiSize>(bytes_ + kThaiOffset, kThaiSize);
   }

@@ -195,19 +195,30 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     const std::unique_ptr<Format> format = MakeFormat(options, writer_);
     const bool japaneseThai = options.direction == DicType::JapaneseToThai;
     const bool walksIndex = japaneseThai && format->Walk() == EntryWalk::IndexEntries;
+    // Left out of the run's items (or of the index) before anything is
+    // made, so that every format leaves out the same records.
+    std::vector<std::int32_t> live;
+    if (options.skipDeleted) {
+      live.reserve(static_cast<std::size_t>(db.size()));
+      for (std::int32_t i = 0; i < db.size(); ++i)
+        if (!db.record(i).deleted()) live.push_back(i);
+      if (!walksIndex) lastIndex_ = static_cast<std::int32_t>(live.size()) - 1;
+    }
+    const std::int64_t records = options.skipDeleted ? static_cast<std::int64_t>(live.size()) : db.size();
     if (walksIndex) {
       // Beside the index: what each record's entries share after the headword.
       if (const RecordTails::Make tail = format->TailMaker();
           tail && RecordTails::WorthMaking(static_cast<std::size_t>(db.size()), pool_))
         tails = std::make_unique<RecordTails>(pool_, db, tail);
       const auto built = index_.BuildJapaneseIndex(
-          db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); });
+          db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); },
+          options.skipDeleted);
       // No output has been begun: whatever lies at the output path stays.
       if (built == JapaneseIndex::BuildResult::Cancelled) return Outcome::Cancelled;
       lastIndex_ = static_cast<std::int32_t>(index_.EntryCount()) - 1;
     }
 
-    OutputContext context{inputName, db.header, {}};
+    OutputContext context{inputName, db.header, {}, records, db.size() - records};
     outputs = BeginOutputs(*format, outputPath, context.target, files);
     step = FailedStep::Build;
     format->Open(context);
@@ -221,7 +232,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     if (IsKnownFormat(options.format) || IsUtf8OnlyFormat(options.format)) {
       if (tails) tails->Wait();
       const RunPhase phase = japaneseThai ? RunPhase::WritingJapaneseThai : RunPhase::WritingThaiJapanese;
-      const RunItems items{&db, walksIndex ? &index_ : nullptr, tails.get(), static_cast<std::size_t>(count)};
+      const RunItems items{&db, walksIndex ? &index_ : nullptr, tails.get(), static_cast<std::size_t>(count),
+                           options.skipDeleted && !walksIndex ? &live : nullptr};
       stopped = !EntryFeed::Run(pool_, *format, items, [&](std::int32_t k) { return ProgressPoint(phase, k); }, count);
     }
     if (!stopped) {
@@ -255,6 +267,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     step = FailedStep::Replace;
     CommitOutputs(outputs, committed);
     end.count = count;
+    end.records = records;
+    if (options.skipDeleted) end.skippedDeleted = db.size() - records;
   } catch (const FileError& e) {
     return fail({step, {}, e.path(), e.code(), ReasonText(e), TargetState::Unchanged, std::nullopt});
   } catch (const FormatError& e) {

@@ -8,11 +8,13 @@
 
 namespace ranvelt {
 
-EntryFeed::Cut EntryFeed::CutFor(const WorkPool& pool, std::size_t count) {
+EntryFeed::Cut EntryFeed::CutFor(const WorkPool& pool, std::size_t count, bool keptEntries) {
   Cut cut;
-  const unsigned workers = pool.WorkersFor(count, tuning::kItemsForAWorker);
+  const unsigned workers = std::min(pool.WorkersFor(count, tuning::kItemsForAWorker),
+                                    keptEntries ? pool.workers() : tuning::kMostWorkersForWrittenEntries);
   const std::size_t share = (count + tuning::kChunksPerWorker * workers - 1) / (tuning::kChunksPerWorker * workers);
-  cut.perChunk = std::clamp(share, tuning::kSmallestChunk, tuning::kLargestChunk);
+  cut.perChunk =
+      std::clamp(share, tuning::kSmallestChunk, keptEntries ? tuning::kLargestKeptChunk : tuning::kLargestChunk);
   cut.helpers = workers - 1;
   return cut;
 }

@@ -25,7 +25,8 @@ class EntryFeed {
     std::size_t perChunk = 1;
     unsigned helpers = 0;  // workers besides the run's thread
   };
-  static Cut CutFor(const WorkPool& pool, std::size_t count);
+  // keptEntries: the format keeps every entry until it finishes.
+  static Cut CutFor(const WorkPool& pool, std::size_t count, bool keptEntries = false);
 
   // Every item's entries into the format; false when a point said stop.
   // entries: how many the items made. Throws what a maker or the format
@@ -33,7 +34,7 @@ class EntryFeed {
   static bool Run(WorkPool& pool, Format& format, const RunItems& items, const Point& point, std::int64_t& entries,
                   Cut cut);
   static bool Run(WorkPool& pool, Format& format, const RunItems& items, const Point& point, std::int64_t& entries) {
-    return Run(pool, format, items, point, entries, CutFor(pool, items.count));
+    return Run(pool, format, items, point, entries, CutFor(pool, items.count, format.KeepsEntries()));
   }
 };
 

@@ -28,7 +28,8 @@ class JapaneseIndex;
 // order (Japanese-to-Thai in a format that keeps the index's order).
 enum class EntryWalk { Records, IndexEntries };
 
-// The items of a run. Entry k of the walk is record k, or index entry k.
+// The items of a run. Entry k of the walk is record k (of the live records,
+// where deleted ones are left out), or index entry k.
 struct RunItems {
   const DictionaryDatabase* db = nullptr;
   const JapaneseIndex* index = nullptr;  // for EntryWalk::IndexEntries
@@ -36,6 +37,15 @@ struct RunItems {
   // that its headword does not change, made once per record.
   const RecordTails* tails = nullptr;
   std::size_t count = 0;
+  // For EntryWalk::Records when deleted records are left out: the numbers
+  // of the others, in file order.
+  const std::vector<std::int32_t>* records = nullptr;
+
+  // The record of item k of a Records walk, and its number.
+  std::int32_t RecordNumber(std::size_t k) const {
+    return records != nullptr ? (*records)[k] : static_cast<std::int32_t>(k);
+  }
+  DictionaryRecord Record(std::size_t k) const { return db->record(RecordNumber(k)); }
 };
 
 // What the formats that describe their source tell of it.
@@ -44,6 +54,9 @@ struct OutputContext {
   DbfHeader source;
   // The first output file; empty for the standard output.
   std::filesystem::path target;
+  // The records converted, and the deleted ones left out.
+  std::int64_t records = 0;
+  std::int64_t skippedDeleted = 0;
 };
 
 class Format {
@@ -69,6 +82,9 @@ class Format {
   // first is target itself.
   virtual std::vector<std::filesystem::path> FilePaths(const std::filesystem::path& target) const { return {target}; }
   virtual EntryWalk Walk() const = 0;
+  // Whether the writer keeps every entry until it finishes, rather than
+  // writing them as they come: the feed may then cut larger chunks.
+  virtual bool KeepsEntries() const { return false; }
   // For EntryWalk::IndexEntries: what makes the tails a maker reads, or
   // nothing where the format has none.
   virtual RecordTails::Make TailMaker() const { return {}; }
@@ -94,6 +110,7 @@ class FormatOf final : public Format {
  public:
   struct Description {
     EntryWalk walk = EntryWalk::Records;
+    bool keepsEntries = false;
     std::function<std::vector<std::filesystem::path>(const std::filesystem::path&)> filePaths;
     RecordTails::Make tails;
   };
@@ -107,6 +124,7 @@ class FormatOf final : public Format {
     return description_.filePaths ? description_.filePaths(target) : Format::FilePaths(target);
   }
   EntryWalk Walk() const override { return description_.walk; }
+  bool KeepsEntries() const override { return description_.keepsEntries; }
   RecordTails::Make TailMaker() const override { return description_.tails; }
   void Open(const OutputContext& context) override { writer_ = open_(context); }
   std::unique_ptr<Batch> NewBatch() const override { return std::make_unique<TypedBatch>(); }

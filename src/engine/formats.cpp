@@ -6,6 +6,7 @@ std::unique_ptr<Format> MakeFormat(const ConversionOptions& options, OutputWrite
   switch (options.format) {
     case OutputFormat::StarDict: return MakeStarDictFormat(options);
     case OutputFormat::Sqlite: return MakeSqliteFormat(options);
+    case OutputFormat::Yomitan: return MakeYomitanFormat(options);
     default: return MakeTextFormat(options, writer);
   }
 }

@@ -1,6 +1,6 @@
 // Every format a run can write, each made by its own mapping file:
 // text_format.cpp (the four text layouts), stardict_format.cpp,
-// sqlite_format.cpp. docs/architecture.md tells how to add one.
+// sqlite_format.cpp, yomitan_format.cpp. docs/architecture.md tells how to add one.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +21,7 @@ std::unique_ptr<Format> MakeFormat(const ConversionOptions& options, OutputWrite
 std::unique_ptr<Format> MakeTextFormat(const ConversionOptions& options, OutputWriter& writer);
 std::unique_ptr<Format> MakeStarDictFormat(const ConversionOptions& options);
 std::unique_ptr<Format> MakeSqliteFormat(const ConversionOptions& options);
+std::unique_ptr<Format> MakeYomitanFormat(const ConversionOptions& options);
 
 // The files of an output at path, in the order they are written; the first
 // is path itself (for StarDict: NAME.ifo).

@@ -251,7 +251,8 @@ bool JapaneseIndex::WorthOpeningAside(std::uint64_t records) {
 }
 
 JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
-                                                             const std::function<bool(std::int32_t)>& progress) {
+                                                             const std::function<bool(std::int32_t)>& progress,
+                                                             bool skipDeleted) {
   WaitForSorting();
   pages_.resize(1);
   pages_[0].Clear();
@@ -273,6 +274,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
     HeadwordSplitter splitter;
     for (std::int32_t i = 0; i <= lastIndex; ++i) {
       if (stopped(i)) return BuildResult::Cancelled;
+      if (skipDeleted && db.record(i).deleted()) continue;
       for (const Text& headword : splitter.Split(db.record(i))) Insert(headword, i);
     }
   } else {
@@ -292,6 +294,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
           const auto first = static_cast<std::int32_t>(index * kPerChunk);
           const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kPerChunk));
           for (std::int32_t i = first; i < last; ++i) {
+            if (skipDeleted && db.record(i).deleted()) continue;
             for (const Text& headword : state.splitter.Split(db.record(i))) {
               chunk.pieces.push_back({static_cast<std::uint32_t>(chunk.text.size()),
                                       static_cast<std::uint32_t>(headword.size()), 0, 0, i});

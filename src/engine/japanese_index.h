@@ -92,9 +92,10 @@ class JapaneseIndex {
   // Discards the previous index, then takes the headwords of records
   // 0 ... lastIndex. progress(i) is called for every record i with
   // i mod 100 = 0 and returns whether to stop; a stopped build leaves a
-  // partial index that the next build discards.
+  // partial index that the next build discards. skipDeleted: records marked
+  // deleted give no headwords.
   BuildResult BuildJapaneseIndex(const DictionaryDatabase& db, std::int32_t lastIndex,
-                                 const std::function<bool(std::int32_t)>& progress);
+                                 const std::function<bool(std::int32_t)>& progress, bool skipDeleted = false);
 
   // Opens the collator aside, if it is not open yet; the next build takes
   // it over. Called early, it overlaps whatever comes before.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "output/encoders.h"
 #include "text/cp932.h"
@@ -41,6 +42,43 @@ void EscapeSqlValue(TextView text, Text& out) {
     out[p] = u'0';
     out.insert(p, 1, u'\\');
   }
+}
+
+// A value as a standard SQL string literal, its apostrophes doubled.
+// PostgreSQL: a value with a backslash becomes an E'' literal with its
+// backslashes doubled, so that it reads the same whatever the server's
+// standard_conforming_strings says, and no literal without E holds one; NUL,
+// which its text cannot hold, is left out. SQLite: NUL and CR go out as
+// char(0) and char(13) joined on with ||, since the sqlite3 shell reads a CR
+// LF inside a literal as a LF.
+void AppendStandardLiteral(TextView text, SqlDialect dialect, Text& out) {
+  const bool postgres = dialect == SqlDialect::PostgreSql;
+  if (postgres && Contains(text, u'\\')) out += u'E';
+  out += u'\'';
+  for (const char16_t c : text) {
+    switch (c) {
+      case u'\'': out += u"''"; break;
+      case u'\\': out += postgres ? u"\\\\" : u"\\"; break;
+      case u'\0':
+        if (!postgres) out += u"'||char(0)||'";
+        break;
+      case u'\r':
+        if (postgres) {
+          out += c;
+        } else {
+          out += u"'||char(13)||'";
+        }
+        break;
+      default: out += c;
+    }
+  }
+  out += u'\'';
+}
+
+bool NeedsStandardEscape(TextView text) {
+  for (const char16_t c : text)
+    if (c == u'\'' || c == u'\\' || c == u'\0' || c == u'\r') return true;
+  return false;
 }
 
 // What makes a reader of Csv split a field that is not enclosed: a comma,
@@ -100,22 +138,56 @@ void TrimAndJoinLines(Text& text) {
 
 }  // namespace
 
+std::vector<std::string_view> TableColumnNames(const ConversionOptions& options) {
+  std::vector<std::string_view> columns = {"Thai", "Japanese"};
+  if (options.direction == DicType::JapaneseToThai) std::swap(columns[0], columns[1]);
+  if (options.includeEnglish) columns.push_back("English");
+  if (options.includePartOfSpeech) columns.push_back("Hinshi");
+  return columns;
+}
+
 Text BuildTableDefinition(const ConversionOptions& options) {
-  constexpr TextView kThaiColumn = u"  `Thai` VARCHAR(255),\r\n";
-  constexpr TextView kJapaneseColumn = u"  `Japanese` VARCHAR(255),\r\n";
-  Text text(u"CREATE TABLE `thaidic` (\r\n");
-  if (options.direction == DicType::JapaneseToThai) {
-    text += kJapaneseColumn;
-    text += kThaiColumn;
-  } else {
-    text += kThaiColumn;
-    text += kJapaneseColumn;
-  }
-  if (options.includeEnglish) text += u"  `English` VARCHAR(255),\r\n";
-  if (options.includePartOfSpeech) text += u"  `Hinshi` VARCHAR(255),\r\n";
+  // The MySQL family's names between grave accents, as VARCHAR(255); the
+  // others' between double quotes, as TEXT, which holds any length.
+  const bool standard = WritesStandardSql(options);
+  const Text quote = standard ? u"\"" : u"`";
+  const Text type = standard ? u" TEXT" : u" VARCHAR(255)";
+  Text text(u"CREATE TABLE ");
+  if (options.ifTableExists == IfTableExists::Append) text += u"IF NOT EXISTS ";
+  text += quote + u"thaidic" + quote + u" (\r\n";
+  for (const std::string_view column : TableColumnNames(options))
+    text += u"  " + quote + FromUtf8(column) + quote + type + u",\r\n";
   text.resize(text.size() - 3);  // the last column's comma and line end
   text += u"\r\n);\r\n";
   return text;
+}
+
+Text BuildSqlHead(const ConversionOptions& options) {
+  Text text;
+  switch (options.sqlDialect) {
+    case SqlDialect::MySql: text = BuildSqlReadingHeader(options.encoding); break;
+    // Every UTF encoding: UTF-16 is turned into UTF-8 before a client reads it.
+    case SqlDialect::PostgreSql: text = u"SET client_encoding = 'UTF8';\r\nBEGIN;\r\n"; break;
+    case SqlDialect::Sqlite: text = u"BEGIN TRANSACTION;\r\n"; break;
+  }
+  if (options.ifTableExists == IfTableExists::Replace)
+    text += options.sqlDialect == SqlDialect::MySql ? u"DROP TABLE IF EXISTS `thaidic`;\r\n"
+                                                    : u"DROP TABLE IF EXISTS \"thaidic\";\r\n";
+  return text + BuildTableDefinition(options);
+}
+
+Text BuildSqlTail(const ConversionOptions& options) {
+  return options.sqlDialect == SqlDialect::MySql ? Text() : Text(u"COMMIT;\r\n");
+}
+
+Text BuildHeaderRow(const ConversionOptions& options) {
+  if (!options.headerRow || (options.format != OutputFormat::Csv && options.format != OutputFormat::Tsv)) return {};
+  Text text;
+  for (const std::string_view column : TableColumnNames(options)) {
+    if (!text.empty()) text += options.format == OutputFormat::Tsv ? u'\t' : u',';
+    text += FromUtf8(column);
+  }
+  return text + u"\r\n";
 }
 
 Text BuildSqlReadingHeader(OutputEncoding encoding) {
@@ -198,7 +270,8 @@ EntryLayouts::EntryLayouts(const ConversionOptions& options)
     : options_(options),
       separator_(options.format == OutputFormat::Tsv ? u'\t' : u','),
       japaneseNamesThaiJapanese_(WritesJapaneseNames(options, DicType::ThaiToJapanese)),
-      japaneseNamesJapaneseThai_(WritesJapaneseNames(options, DicType::JapaneseToThai)) {}
+      japaneseNamesJapaneseThai_(WritesJapaneseNames(options, DicType::JapaneseToThai)),
+      standardSql_(WritesStandardSql(options)) {}
 
 // The Japanese, headword and part-of-speech columns of Csv and Tsv; Csv
 // encloses them as it does the English one, Tsv turns each TAB, CR and LF
@@ -310,6 +383,34 @@ void EntryLayouts::WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeec
   WriteAsciiText(w, kSqlEnd);
 }
 
+void EntryLayouts::WriteStandardValue(OutputWriter& w, TextView opening, TextView text) {
+  work_.assign(opening);
+  if (NeedsStandardEscape(text)) {
+    AppendStandardLiteral(text, options_.sqlDialect, work_);
+  } else {
+    work_ += u'\'';
+    work_ += text;
+    work_ += u'\'';
+  }
+  WriteUnicodeText(w, work_);
+}
+
+void EntryLayouts::WriteStandardTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names) {
+  if (english) WriteStandardValue(w, u",", texts_.SpacedEnglish());
+  if (pos) WriteStandardValue(w, u",", names ? pos->japanese : pos->english);
+  WriteAsciiText(w, u")");
+}
+
+void EntryLayouts::WriteRowStart(OutputWriter& w, std::size_t k) {
+  if (standardSql_ && k % kSqlRowsPerStatement == 0) WriteAsciiText(w, u"INSERT INTO \"thaidic\" VALUES\r\n");
+}
+
+void EntryLayouts::WriteRowEnd(OutputWriter& w, std::size_t k, std::size_t count) {
+  if (!standardSql_) return;
+  const bool last = (k + 1) % kSqlRowsPerStatement == 0 || k + 1 == count;
+  WriteAsciiText(w, last ? u";\r\n" : u",\r\n");
+}
+
 void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecord& record) {
   if (!IsKnownFormat(options_.format)) return;
   const bool english = options_.includeEnglish;
@@ -339,6 +440,13 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
     }
 
     case OutputFormat::Sql:
+      if (standardSql_) {
+        AssignThaiText(thai_, record.Thai());
+        WriteStandardValue(w, u"(", thai_);
+        WriteStandardValue(w, u",", japanese);
+        WriteStandardTail(w, english, pos, names);
+        break;
+      }
       WriteAsciiText(w, kSqlHeadQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);
@@ -346,9 +454,8 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
       WriteSqlTail(w, english, pos, names);
       break;
 
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
@@ -367,12 +474,15 @@ void EntryLayouts::WriteJapaneseThaiHead(OutputWriter& w, TextView headword) {
       WriteColumn(w, headword, true);
       break;
     case OutputFormat::Sql:
+      if (standardSql_) {
+        WriteStandardValue(w, u"(", headword);
+        break;
+      }
       WriteAsciiText(w, kSqlStatementHead);
       WriteSqlValue(w, kQuote, headword, true);
       break;
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 
@@ -400,15 +510,20 @@ void EntryLayouts::WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord
       break;
 
     case OutputFormat::Sql:
+      if (standardSql_) {
+        AssignThaiText(thai_, record.Thai());
+        WriteStandardValue(w, u",", thai_);
+        WriteStandardTail(w, english, pos, names);
+        break;
+      }
       WriteAsciiText(w, kCommaQuote);
       WriteThaiField(w, record.Thai());
       WriteAsciiText(w, kQuote);
       WriteSqlTail(w, english, pos, names);
       break;
 
-    case OutputFormat::StarDict:
-    case OutputFormat::Sqlite:
-      break;  // sinks of their own
+    default:
+      break;  // a format of its own, not a text layout
   }
 }
 

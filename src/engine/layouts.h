@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "database/dbf.h"
 #include "engine/conversion_options.h"
@@ -23,9 +25,32 @@ constexpr bool IsKnownFormat(OutputFormat f) {
   return f == OutputFormat::PdicText || f == OutputFormat::Csv || f == OutputFormat::Tsv || f == OutputFormat::Sql;
 }
 
+// The columns of the SQL layout's table for the direction and the options,
+// in their order; also the names of the Csv and Tsv header row.
+std::vector<std::string_view> TableColumnNames(const ConversionOptions& options);
+
 // CREATE TABLE with the columns of the direction and the chosen options,
-// every line ended by CR LF.
+// in the options' dialect, every line ended by CR LF.
 Text BuildTableDefinition(const ConversionOptions& options);
+
+// Whether the options write SQL with standard string literals and batched
+// rows (PostgreSQL, SQLite) rather than the MySQL family's statements.
+constexpr bool WritesStandardSql(const ConversionOptions& options) {
+  return options.format == OutputFormat::Sql && options.sqlDialect != SqlDialect::MySql;
+}
+// Rows of one INSERT statement in those dialects.
+inline constexpr std::size_t kSqlRowsPerStatement = 500;
+
+// What an Sql file holds before its first row: the reading header of the
+// dialect, the DROP TABLE that replacing asks for, the table definition;
+// and after its last row (the end of the transaction). A text to write as
+// single-byte text.
+Text BuildSqlHead(const ConversionOptions& options);
+Text BuildSqlTail(const ConversionOptions& options);
+
+// The line that names the columns of a Csv or Tsv file, when the options ask
+// for one; empty otherwise.
+Text BuildHeaderRow(const ConversionOptions& options);
 
 // The lines before the table definition that tell a MySQL-family client how
 // to read the file: its character set (none for UTF-16, which no client
@@ -92,6 +117,11 @@ class EntryLayouts {
   // depends only on the record, which may thus be made once per record.
   void WriteJapaneseThaiHead(OutputWriter& w, TextView headword);
   void WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord& record);
+  // In the dialects that batch rows, entry k of count is one row of a
+  // statement: these go before and after it (around the head and tail of a
+  // Japanese-to-Thai entry alike). Nothing for the other layouts.
+  void WriteRowStart(OutputWriter& w, std::size_t k);
+  void WriteRowEnd(OutputWriter& w, std::size_t k, std::size_t count);
 
  private:
   using PartOfSpeech = RecordTexts::PartOfSpeech;
@@ -105,14 +135,19 @@ class EntryLayouts {
   void WritePartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);
   void WriteCsvTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
   void WriteSqlTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
+  // A standard literal after opening ("(" or ","), through WriteUnicodeText.
+  void WriteStandardValue(OutputWriter& w, TextView opening, TextView text);
+  void WriteStandardTail(OutputWriter& w, bool english, const PartOfSpeech* pos, bool names);
 
   ConversionOptions options_;
   char16_t separator_ = u',';
   bool japaneseNamesThaiJapanese_ = false;
   bool japaneseNamesJapaneseThai_ = false;
+  bool standardSql_ = false;
 
   RecordTexts texts_;
   Text work_;  // a piece being built from the English or a headword
+  Text thai_;  // the Thai word as text, for the standard literals
 };
 
 }  // namespace ranvelt

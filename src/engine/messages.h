@@ -1,5 +1,6 @@
 // The texts of the core's messages: what the faces show of a run's events,
-// and the few texts both faces and the outputs share.
+// and the few texts both faces and the outputs share. Each is in the UI
+// language (platform/catalogue.h).
 #pragma once
 
 #include "engine/run_events.h"
@@ -19,23 +20,24 @@ Text EndMessage(const RunEnd& end);
 // the output path.
 Text FailureMessage(const RunFailure& failure);
 
-// Follows the word that a rewrite in place stopped half-way: where the old
-// bytes are kept (FileSystem::BeginOutput).
-inline constexpr char16_t kOldBytesKeptText[] =
-    u"\r\n元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の "
-    u"「.ファイル名.ranvelt-….old」に残してあります。";
+// A count as messages show it: grouped by thousands; in Japanese, as the
+// window's counts, zero shows no digits.
+Text CountInMessage(std::int64_t count);
 
 // What both faces say to an output path that names the input file; the run
 // would write over the database.
-inline constexpr char16_t kSameNameMessage[] = u"変換後のファイル名は変換前のファイル名と違うものを指定してください";
+Text SameNameMessage();
 
-// How messages name the standard output as a run's target.
+// How messages name the standard output as a run's target; the run gives
+// kStandardOutputName, which the messages put in the UI language.
 inline constexpr char16_t kStandardOutputName[] = u"標準出力";
 
-// Shown when a Japanese-to-Thai dictionary is chosen.
-inline constexpr char16_t kJapaneseThaiCautionTitle[] = u"注意";
+// Shown when a Japanese-to-Thai dictionary is chosen. The StarDict output
+// carries the Japanese text whatever the UI language.
 inline constexpr char16_t kJapaneseThaiCautionText[] =
     u"日-タイ辞書は、Velmar氏の元データ（タイ-日）から機械的に生成するため、\r\n"
     u"必ずしも正確な辞書とはならないことにご注意ください。";
+Text JapaneseThaiCautionTitle();
+Text JapaneseThaiCautionText();
 
 }  // namespace ranvelt

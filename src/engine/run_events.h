@@ -34,9 +34,13 @@ enum class RunOutcome {
 struct RunEnd {
   RunOutcome outcome = RunOutcome::NotStarted;
   DicType direction = DicType::ThaiToJapanese;
-  // Entries written: records for Thai-to-Japanese (deleted ones too), index
-  // entries for Japanese-to-Thai. Set when Completed.
+  // Entries written: records for Thai-to-Japanese (deleted ones too, unless
+  // left out), index entries for Japanese-to-Thai. Set when Completed.
   std::int64_t count = 0;
+  // Set when deleted records were left out: how many were, and how many
+  // records were converted.
+  std::optional<std::int64_t> skippedDeleted;
+  std::int64_t records = 0;
   // Cancelled with part of the output gone to a target written straight
   // through (a device, a pipe), where nothing can be taken back.
   bool partWrittenThrough = false;

@@ -1,9 +1,12 @@
-// The SQLite database as a format: the table thaidic with the columns of
-// the SQL layout, its rows in the SQL layout's order and with the values
-// the TSV layout writes, and ranvelt_meta about the source and the options.
+// The SQLite database as a format: the table thaidic with the record number
+// and the columns of the SQL layout, its rows in the SQL layout's order and
+// with the values the TSV layout writes; thaidic_terms, each Japanese
+// headword with its record; the full-text index where asked for; and
+// ranvelt_meta about the source and the options.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/formats.h"
@@ -19,12 +22,22 @@
 namespace ranvelt {
 namespace {
 
-std::vector<std::string> Columns(const ConversionOptions& options) {
-  std::vector<std::string> columns = {"Thai", "Japanese"};
-  if (options.direction == DicType::JapaneseToThai) std::swap(columns[0], columns[1]);
-  if (options.includeEnglish) columns.push_back("English");
-  if (options.includePartOfSpeech) columns.push_back("Hinshi");
-  return columns;
+// What the file says it is (PRAGMA application_id, "RVLT"), and the version
+// of its tables (PRAGMA user_version), to be raised when they change.
+constexpr std::int32_t kApplicationId = 0x52564C54;
+constexpr std::int32_t kTablesVersion = 1;
+
+SqliteSchema Schema(const ConversionOptions& options) {
+  SqliteSchema schema;
+  for (const std::string_view column : TableColumnNames(options)) schema.columns.emplace_back(column);
+  const bool japaneseThai = options.direction == DicType::JapaneseToThai;
+  schema.key = japaneseThai ? SqliteSchema::Key::Entry : SqliteSchema::Key::Record;
+  // Japanese-to-Thai rows are a headword each, with the record beside it.
+  schema.terms = japaneseThai ? SqliteSchema::Terms::View : SqliteSchema::Terms::Table;
+  schema.fullText = options.fullTextIndex;
+  schema.applicationId = kApplicationId;
+  schema.userVersion = kTablesVersion;
+  return schema;
 }
 
 // The options that shape the values, in the converter's words.
@@ -34,6 +47,12 @@ std::string OptionsText(const ConversionOptions& options) {
   if (options.includePartOfSpeech) {
     if (!text.empty()) text += ',';
     text += WritesJapaneseNames(options, options.direction) ? "part-of-speech-japanese" : "part-of-speech-english";
+  }
+  for (const auto& [chosen, name] : {std::pair{options.skipDeleted, "skip-deleted"},
+                                      std::pair{options.fullTextIndex, "full-text"}}) {
+    if (!chosen) continue;
+    if (!text.empty()) text += ',';
+    text += name;
   }
   return text;
 }
@@ -47,20 +66,26 @@ class SqliteEntries {
     if (items.index != nullptr) {
       items.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
         const DictionaryRecord record = items.db->record(e.recordIndex);
+        const std::int64_t number = std::int64_t{e.recordIndex} + 1;
+        rows.records.push_back(number);
         AppendUtf8(rows.bytes, e.headword);
-        EndValue(rows);
+        EndValue(rows.bytes, rows.ends);
         AppendThaiUtf8(rows.bytes, record.Thai());
-        EndValue(rows);
+        EndValue(rows.bytes, rows.ends);
         AddRest(rows, record, DicType::JapaneseToThai);
       });
     } else {
       for (std::size_t k = first; k < last; ++k) {
-        const DictionaryRecord record = items.db->record(static_cast<std::int32_t>(k));
+        const DictionaryRecord record = items.Record(k);
+        const std::int64_t number = std::int64_t{items.RecordNumber(k)} + 1;
+        rows.records.push_back(number);
         AppendThaiUtf8(rows.bytes, record.Thai());
-        EndValue(rows);
+        EndValue(rows.bytes, rows.ends);
         AppendUtf8(rows.bytes, texts_.CleanJapanese(record));
-        EndValue(rows);
+        EndValue(rows.bytes, rows.ends);
         AddRest(rows, record, DicType::ThaiToJapanese);
+        // Each translation of the cell, as the inverted dictionary splits it.
+        for (const Text& term : splitter_.Split(record)) AddTerm(rows, term, number);
       }
     }
     return static_cast<std::int64_t>(last - first);
@@ -70,12 +95,23 @@ class SqliteEntries {
   // A text value ends here. A NUL inside it would end it early for most of
   // SQLite's functions and for every C reader, so NULs are left out, as in
   // the StarDict articles.
-  void EndValue(SqliteWriter::Rows& rows) {
-    const std::size_t start = rows.ends.empty() ? 0 : rows.ends.back();
-    if (std::memchr(rows.bytes.data() + start, '\0', rows.bytes.size() - start) != nullptr)
-      rows.bytes.erase(std::remove(rows.bytes.begin() + static_cast<std::ptrdiff_t>(start), rows.bytes.end(), '\0'),
-                       rows.bytes.end());
-    rows.ends.push_back(rows.bytes.size());
+  static void EndValue(std::string& bytes, std::vector<std::size_t>& ends) {
+    const std::size_t start = ends.empty() ? 0 : ends.back();
+    if (std::memchr(bytes.data() + start, '\0', bytes.size() - start) != nullptr)
+      bytes.erase(std::remove(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\0'), bytes.end());
+    ends.push_back(bytes.size());
+  }
+
+  // A term that is not empty once its NULs are gone.
+  static void AddTerm(SqliteWriter::Rows& rows, TextView term, std::int64_t record) {
+    AppendUtf8(rows.termBytes, term);
+    EndValue(rows.termBytes, rows.termEnds);
+    const std::size_t end = rows.termEnds.back();
+    if (end == (rows.termEnds.size() > 1 ? rows.termEnds[rows.termEnds.size() - 2] : 0)) {
+      rows.termEnds.pop_back();
+      return;
+    }
+    rows.termRecords.push_back(record);
   }
 
   // The English and part-of-speech values after the first two.
@@ -83,18 +119,19 @@ class SqliteEntries {
     if (options_.includeEnglish) {
       texts_.CleanEnglish(record);
       AppendUtf8(rows.bytes, texts_.SpacedEnglish());
-      EndValue(rows);
+      EndValue(rows.bytes, rows.ends);
     }
     if (options_.includePartOfSpeech) {
       const bool names = WritesJapaneseNames(options_, direction);
       const RecordTexts::PartOfSpeech& pos = texts_.CleanPartOfSpeech(record, names);
       AppendUtf8(rows.bytes, names ? pos.japanese : pos.english);
-      EndValue(rows);
+      EndValue(rows.bytes, rows.ends);
     }
   }
 
   ConversionOptions options_;
   RecordTexts texts_;
+  HeadwordSplitter splitter_;
 };
 
 }  // namespace
@@ -106,15 +143,16 @@ std::unique_ptr<Format> MakeSqliteFormat(const ConversionOptions& options) {
   return std::make_unique<SqliteFormat>(
       std::move(description),
       [options](const OutputContext& context) {
-        const std::vector<std::string> columns = Columns(options);
         std::vector<std::pair<std::string, std::string>> meta = {
             {"source", ToUtf8(context.sourceName)},
             {"source_updated", LastUpdateDate(context.source, '-')},
             {"direction", options.direction == DicType::JapaneseToThai ? "japanese-thai" : "thai-japanese"},
             {"options", OptionsText(options)},
             {"version", RANVELT_VERSION},
+            {"records", std::to_string(context.records)},
+            {"skipped_deleted", std::to_string(context.skippedDeleted)},
         };
-        return std::make_unique<SqliteWriter>(columns, std::move(meta));
+        return std::make_unique<SqliteWriter>(Schema(options), std::move(meta));
       },
       [options] { return SqliteEntries(options); });
 }

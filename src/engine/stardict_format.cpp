@@ -54,7 +54,7 @@ class StarDictEntries {
     // Most records have a headword or two.
     part.Reserve((japaneseThai ? 2 : 1) * (last - first));
     for (std::size_t k = first; k < last; ++k) {
-      const DictionaryRecord record = items.db->record(static_cast<std::int32_t>(k));
+      const DictionaryRecord record = items.Record(k);
       if (japaneseThai) {
         entries += AddJapaneseThai(part, record);
       } else {
@@ -158,6 +158,7 @@ std::unique_ptr<Format> MakeStarDictFormat(const ConversionOptions& options) {
   using StarDictFormat = FormatOf<StarDictWriter, StarDictEntries>;
   StarDictFormat::Description description;
   description.walk = EntryWalk::Records;
+  description.keepsEntries = true;
   const bool synonyms = options.direction == DicType::JapaneseToThai;
   description.filePaths = [synonyms](const std::filesystem::path& target) {
     const StarDictPaths files = StarDictFilePaths(target);

@@ -26,22 +26,30 @@ class TextEntries {
     w.ResetWriter();
     file_.bytes = &bytes;
     w.AttachFile(&file_);
+    std::size_t k = first;
     if (items.index != nullptr && items.tails != nullptr) {
       // The walk first, on its own: interleaved with the writing it cost
       // twice as much.
       walked_.clear();
       items.index->ForEachEntry(first, last, [&](const IndexEntry& e) { walked_.push_back(e); });
       for (const IndexEntry& e : walked_) {
+        layouts_.WriteRowStart(w, k);
         layouts_.WriteJapaneseThaiHead(w, e.headword);
         w.AppendBytes(items.tails->Tail(e.recordIndex));
+        layouts_.WriteRowEnd(w, k++, items.count);
       }
     } else if (items.index != nullptr) {
       items.index->ForEachEntry(first, last, [&](const IndexEntry& e) {
+        layouts_.WriteRowStart(w, k);
         layouts_.WriteJapaneseThaiEntry(w, e.headword, items.db->record(e.recordIndex));
+        layouts_.WriteRowEnd(w, k++, items.count);
       });
     } else {
-      for (std::size_t k = first; k < last; ++k)
-        layouts_.WriteThaiJapaneseEntry(w, items.db->record(static_cast<std::int32_t>(k)));
+      for (; k < last; ++k) {
+        layouts_.WriteRowStart(w, k);
+        layouts_.WriteThaiJapaneseEntry(w, items.Record(k));
+        layouts_.WriteRowEnd(w, k, items.count);
+      }
     }
     const auto length = static_cast<std::size_t>(w.nextPosition() - 1 + w.fillCount());
     w.FlushBuffer();
@@ -94,10 +102,10 @@ std::unique_ptr<Format> MakeTextFormat(const ConversionOptions& options, OutputW
   return std::make_unique<TextFormat>(
       std::move(description),
       [options, &writer](const OutputContext&) {
-        const Text head = options.format == OutputFormat::Sql
-                              ? BuildSqlReadingHeader(options.encoding) + BuildTableDefinition(options)
-                              : Text();
-        return std::make_unique<TextStreamWriter>(writer, options.encoding, options.format, options.writeBom, head);
+        const bool sql = options.format == OutputFormat::Sql;
+        return std::make_unique<TextStreamWriter>(writer, options.encoding, options.format, options.writeBom,
+                                                  sql ? BuildSqlHead(options) : BuildHeaderRow(options),
+                                                  sql ? BuildSqlTail(options) : Text());
       },
       [options] { return TextEntries(options); });
 }

@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "output/little_endian.h"
+#include "output/raw_deflate.h"
 #include "platform/work_tuning.h"
 #include "platform/zlib_library.h"
 
@@ -18,57 +20,6 @@ namespace {
 // The RA field: 2-byte version, chunk length and count, then a 2-byte size
 // per chunk, all inside a 2-byte extra length with its 4-byte subfield head.
 constexpr std::uint64_t kMaxChunks = (0xFFFF - 4 - 6) / 2;
-// A final fixed-Huffman block holding only its end code: the deflate stream
-// ends after the last chunk without giving that chunk a final block, so
-// every chunk inflates alone the same way.
-constexpr std::uint8_t kFinalBlock[] = {0x03, 0x00};
-
-void PutLe16(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-void PutLe32(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, (v >> 16) & 0xFFFF);
-}
-
-class Deflater {
- public:
-  Deflater(const ZlibFunctions& zlib, int level) : zlib_(zlib) {
-    // Raw deflate: the gzip framing is ours.
-    const int rc = zlib_.deflateInit2_(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
-                                       static_cast<int>(sizeof(z_stream)));
-    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
-    if (rc != Z_OK) throw std::invalid_argument("zlib refused the compression settings");
-  }
-  ~Deflater() { zlib_.deflateEnd(&stream_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  // Appends the chunk compressed from a fresh state, ending on a full flush
-  // and never final; returns its compressed size.
-  std::size_t Chunk(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
-    if (zlib_.deflateReset(&stream_) != Z_OK) throw std::runtime_error("zlib could not reset its stream");
-    const std::size_t start = out.size();
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    const std::size_t room = zlib_.deflateBound(&stream_, static_cast<uLong>(size)) + 16;
-    do {
-      const std::size_t used = out.size();
-      out.resize(used + room);
-      stream_.next_out = out.data() + used;
-      stream_.avail_out = static_cast<uInt>(room);
-      const int rc = zlib_.deflate(&stream_, Z_FULL_FLUSH);
-      if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("zlib could not compress a chunk");
-      out.resize(used + room - stream_.avail_out);
-    } while (stream_.avail_in != 0 || stream_.avail_out == 0);
-    return out.size() - start;
-  }
-
- private:
-  const ZlibFunctions& zlib_;
-  z_stream stream_{};
-};
 
 }  // namespace
 
@@ -109,7 +60,7 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
 
   // What each worker keeps from one piece to the next.
   struct Work {
-    Deflater deflater;
+    RawDeflater deflater;
     std::vector<std::uint8_t> input;
     // Each piece is compressed here and kept at its size: grown in place,
     // it would hold up to twice its room, zeroed, until cut back.
@@ -129,7 +80,7 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
             spare.pop_back();
           }
         }
-        if (!work) work.reset(new Work{Deflater(zlib, settings.level), {}, {}});
+        if (!work) work.reset(new Work{RawDeflater(zlib, settings.level), {}, {}});
         const std::uint64_t begin = p * pieceInput;
         const std::uint64_t length = std::min(pieceInput, size - begin);
         work->input.resize(length);
@@ -138,7 +89,7 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
         work->compressed.clear();
         for (std::uint64_t at = 0; at < length; at += chunkLength) {
           const std::size_t n =
-              work->deflater.Chunk(work->input.data() + at, std::min(chunkLength, length - at), work->compressed);
+              work->deflater.Append(work->input.data() + at, std::min(chunkLength, length - at), work->compressed);
           if (n > 0xFFFF) throw std::length_error("a compressed dictzip chunk outgrew its 16-bit size");
           chunkSizes[(begin + at) / chunkLength] = static_cast<std::uint16_t>(n);
         }
@@ -182,7 +133,9 @@ std::vector<std::uint8_t> DictzipImage::Header() const {
 }
 
 std::vector<std::uint8_t> DictzipImage::Trailer() const {
-  std::vector<std::uint8_t> t(std::begin(kFinalBlock), std::end(kFinalBlock));
+  // The stream ends after the last chunk without giving that chunk a final
+  // block, so that every chunk inflates alone the same way.
+  std::vector<std::uint8_t> t(std::begin(kFinalDeflateBlock), std::end(kFinalDeflateBlock));
   PutLe32(t, crc_);
   PutLe32(t, inputSize_ & 0xFFFFFFFFu);
   return t;

@@ -299,6 +299,14 @@ void AppendThaiUtf8(std::string& out, std::span<const std::uint8_t, kThaiSize> t
   out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(p - bytes));
 }
 
+void AssignThaiText(Text& out, std::span<const std::uint8_t, kThaiSize> thai) {
+  std::uint8_t cleaned[kThaiSize];
+  std::uint8_t needs;
+  const int n = CleanThaiField(thai, cleaned, needs);
+  out.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) out[static_cast<std::size_t>(k)] = static_cast<char16_t>(ThaiCodePoint(cleaned[k]));
+}
+
 void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> thai) {
   w.EnsureRoom(200);
 

@@ -28,6 +28,8 @@ void WriteThaiField(OutputWriter& w, std::span<const std::uint8_t, kThaiSize> th
 // The same word as WriteThaiField writes it in UTF-8 for Tsv: cleaned,
 // neither escaped nor enclosed.
 void AppendThaiUtf8(std::string& out, std::span<const std::uint8_t, kThaiSize> thai);
+// The same word as text (the characters the Unicode encodings write).
+void AssignThaiText(Text& out, std::span<const std::uint8_t, kThaiSize> thai);
 
 // The display-font code of each TIS-620 byte (empty for most).
 const std::array<std::string, 256>& fontMap();

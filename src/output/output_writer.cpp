@@ -44,6 +44,16 @@ void OutputWriter::FlushBuffer() {
 void OutputWriter::AppendBytes(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     if (fillCount_ == kBufferSize) FlushBuffer();
+    if (fillCount_ == 0 && bytes.size() >= static_cast<std::size_t>(kBufferSize)) {
+      // Whole buffers' worth go to the file as they are: one copy less, and
+      // one write for all of them.
+      const std::size_t whole = bytes.size() - bytes.size() % kBufferSize;
+      if (file_ == nullptr) FlushBuffer();  // the failure of a writer without a file
+      file_->WriteAt(static_cast<std::uint64_t>(nextPosition_ - 1), bytes.first(whole));
+      nextPosition_ += static_cast<std::int64_t>(whole);
+      bytes = bytes.subspan(whole);
+      continue;
+    }
     const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(kBufferSize - fillCount_));
     std::memcpy(buffer_.data() + fillCount_, bytes.data(), n);
     fillCount_ += static_cast<std::int32_t>(n);

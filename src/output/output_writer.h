@@ -45,8 +45,9 @@ class OutputWriter {
   }
 
   // Bytes made by the writers elsewhere, under their own headroom rules:
-  // appended as they are, a flush whenever the buffer is full. Where the
-  // flushes fall changes no byte of the file.
+  // appended as they are, a flush whenever the buffer is full, whole
+  // buffers' worth written straight from the bytes. Where the writes fall
+  // changes no byte of the file.
   void AppendBytes(std::span<const std::uint8_t> bytes);
 
   // For runs of appends: store through the cursor, then commit the end.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/parallel_merge.h"
 #include "platform/work_tuning.h"
 #include "platform/sqlite_library.h"
 
@@ -27,6 +28,9 @@ int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context
 // row's, spread over many.
 constexpr std::size_t kRowsPerStatement = 50;
 
+// Terms put in the table between two progress points.
+constexpr std::size_t kTermsPerProgressPoint = 50000;
+
 // Virtual machine steps between two questions while the index is built,
 // and about how many an indexed row takes.
 constexpr int kStepsPerQuestion = 100000;
@@ -34,10 +38,66 @@ constexpr std::uint64_t kStepsPerIndexedRow = 40;
 
 }  // namespace
 
+namespace {
+
+SqliteSchema PlainSchema(std::span<const std::string> columns) {
+  SqliteSchema schema;
+  schema.columns.assign(columns.begin(), columns.end());
+  return schema;
+}
+
+// "(?, ?, ...)" for a row of n values.
+std::string Placeholders(std::size_t n) {
+  std::string row = "(";
+  for (std::size_t i = 0; i < n; ++i) row += i ? ", ?" : "?";
+  return row + ')';
+}
+
+// "INSERT INTO table (columns) VALUES row, row, ..." for rows rows.
+std::string InsertStatement(const std::string& table, const std::string& columns, std::size_t values,
+                            std::size_t rows) {
+  std::string sql = "INSERT INTO " + QuoteName(table) + " (" + columns + ") VALUES ";
+  const std::string row = Placeholders(values);
+  for (std::size_t i = 0; i < rows; ++i) sql += (i ? ", " : "") + row;
+  return sql;
+}
+
+// Binds rows of [record,] values... from the statement's first parameter on,
+// steps it and resets it: SQLITE_DONE, or the code of what went wrong.
+int Insert(const SqliteFunctions& sqlite, sqlite3_stmt* statement, std::span<const std::int64_t> records,
+           std::span<const std::string_view> values, std::size_t perRow) {
+  const bool keyed = !records.empty();
+  int at = 1;
+  for (std::size_t r = 0, v = 0; v < values.size(); ++r) {
+    if (keyed) {
+      if (const int rc = sqlite.bind_int64(statement, at++, records[r]); rc != SQLITE_OK) return rc;
+    }
+    for (std::size_t i = 0; i < perRow; ++i, ++v) {
+      const int rc = sqlite.bind_text64(statement, at++, values[v].data(), values[v].size(), SQLITE_STATIC, SQLITE_UTF8);
+      if (rc != SQLITE_OK) return rc;
+    }
+  }
+  const int rc = sqlite.step(statement);
+  sqlite.reset(statement);
+  return rc;
+}
+
+// Full-text index: rows a statement of its build takes about as many steps
+// as, and the size of the tokens it holds in memory before writing them out:
+// its default of 1 MiB writes them out so often that merging the pieces
+// costs twice the rest.
+constexpr std::uint64_t kStepsPerFullTextRow = 400;
+constexpr int kFullTextHashBytes = 64 << 20;
+constexpr int kFullTextDefaultHashBytes = 1 << 20;
+
+}  // namespace
+
 SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
-    : sqlite_(SqliteLibrary()), columnCount_(columns.size()) {
-  if (columns.empty()) throw std::invalid_argument("the table needs a column");
-  firstColumn_ = columns.front();
+    : SqliteDatabaseWriter(PlainSchema(columns)) {}
+
+SqliteDatabaseWriter::SqliteDatabaseWriter(const SqliteSchema& schema)
+    : sqlite_(SqliteLibrary()), schema_(schema), columnCount_(schema.columns.size()) {
+  if (schema.columns.empty()) throw std::invalid_argument("the table needs a column");
   // Counting every allocation under a lock costs about a fifth of the time
   // of the inserts. Refused, harmlessly, once SQLite is in use.
   static const int noStatistics = sqlite_.config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -59,41 +119,68 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(std::span<const std::string> columns)
     sqlite_.file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
     // Nothing to roll back to and nothing to sync: a failed build is dropped
     // whole. The index is sorted in temporary files, which SQLite removes.
-    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; BEGIN");
+    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE");
+    if (schema_.applicationId != 0) Exec("PRAGMA application_id=" + std::to_string(schema_.applicationId));
+    if (schema_.userVersion != 0) Exec("PRAGMA user_version=" + std::to_string(schema_.userVersion));
+    Exec("BEGIN");
+    const bool keyed = schema_.key != SqliteSchema::Key::None;
     std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
-    std::string insert = "INSERT INTO " + QuoteName(kTable) + " VALUES (";
-    std::string row = "(";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      create += (i ? ", " : "") + QuoteName(columns[i]) + " TEXT";
-      insert += i ? ", ?" : "?";
-      row += i ? ", ?" : "?";
+    std::string names;
+    if (schema_.key == SqliteSchema::Key::Record) create += QuoteName("record") + " INTEGER PRIMARY KEY, ";
+    if (schema_.key == SqliteSchema::Key::Entry)
+      create += QuoteName("entry") + " INTEGER PRIMARY KEY, " + QuoteName("record") + " INTEGER NOT NULL, ";
+    if (keyed) names = QuoteName("record") + ", ";
+    for (std::size_t i = 0; i < schema_.columns.size(); ++i) {
+      create += (i ? ", " : "") + QuoteName(schema_.columns[i]) + " TEXT";
+      names += (i ? ", " : "") + QuoteName(schema_.columns[i]);
     }
-    row += ')';
     Exec(create + ")");
-    std::string insertMany = "INSERT INTO " + QuoteName(kTable) + " VALUES " + row;
-    for (std::size_t i = 1; i < kRowsPerStatement; ++i) insertMany += ", " + row;
-    if (const int p = sqlite_.prepare_v3(db_, insertMany.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRows_, nullptr))
-      Fail(p);
+    const std::size_t perRow = columnCount_ + (keyed ? 1 : 0);
+    Prepare(InsertStatement(kTable, names, perRow, kRowsPerStatement), &insertRows_);
+    Prepare(InsertStatement(kTable, names, perRow, 1), &insertRow_);
+    if (schema_.terms == SqliteSchema::Terms::View && keyed)
+      Exec("CREATE VIEW " + QuoteName(kTermsTable) + " AS SELECT " + QuoteName(schema_.columns.front()) +
+           " AS term, record FROM " + QuoteName(kTable));
+    if (schema_.terms == SqliteSchema::Terms::Table) {
+      Exec("CREATE TABLE " + QuoteName(kTermsTable) +
+           " (term TEXT NOT NULL, record INTEGER NOT NULL, PRIMARY KEY (term, record)) WITHOUT ROWID");
+      Prepare(InsertStatement(kTermsTable, "term, record", 2, kRowsPerStatement), &insertTerms_);
+      Prepare(InsertStatement(kTermsTable, "term, record", 2, 1), &insertTerm_);
+    }
+    if (schema_.fullText && keyed) {
+      // Over thaidic's own text, which it does not copy; filled once every
+      // row is in. A library without FTS5 or its trigram tokenizer refuses
+      // it, and the database goes without.
+      std::string fullText = "CREATE VIRTUAL TABLE " + QuoteName(kFullTextTable) + " USING fts5(";
+      for (const std::string& column : schema_.columns) fullText += QuoteName(column) + ", ";
+      fullText += "content=" + QuoteName(kTable) + ", content_rowid=" +
+                  QuoteName(schema_.key == SqliteSchema::Key::Record ? "record" : "entry") + ", tokenize='trigram')";
+      const int made = sqlite_.exec(db_, fullText.c_str(), nullptr, nullptr, nullptr);
+      if (made == SQLITE_NOMEM) throw std::bad_alloc();
+      if (made != SQLITE_OK && made != SQLITE_ERROR) Fail(made);
+      fullText_ = made == SQLITE_OK;
+    }
     Exec("CREATE TABLE " + QuoteName(kMetaTable) + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
-    const std::string insertOne = insert + ")";
-    if (const int p = sqlite_.prepare_v3(db_, insertOne.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertRow_, nullptr))
+    if (const int p = sqlite_.prepare_v2(db_, ("INSERT INTO " + QuoteName(kMetaTable) + " VALUES (?, ?)").c_str(), -1,
+                                         &insertMeta_, nullptr))
       Fail(p);
-    const std::string meta = "INSERT INTO " + QuoteName(kMetaTable) + " VALUES (?, ?)";
-    if (const int p = sqlite_.prepare_v2(db_, meta.c_str(), -1, &insertMeta_, nullptr)) Fail(p);
   } catch (...) {
-    sqlite_.finalize(insertRow_);
-    sqlite_.finalize(insertRows_);
-    sqlite_.finalize(insertMeta_);
+    FinalizeAll();
     sqlite_.close(db_);
     throw;
   }
 }
 
 SqliteDatabaseWriter::~SqliteDatabaseWriter() {
-  sqlite_.finalize(insertRow_);
-  sqlite_.finalize(insertRows_);
-  sqlite_.finalize(insertMeta_);
+  FinalizeAll();
   sqlite_.close(db_);
+}
+
+void SqliteDatabaseWriter::FinalizeAll() {
+  for (sqlite3_stmt** statement : {&insertRow_, &insertRows_, &insertTerm_, &insertTerms_, &insertMeta_}) {
+    sqlite_.finalize(*statement);
+    *statement = nullptr;
+  }
 }
 
 void SqliteDatabaseWriter::Fail(int code) const {
@@ -105,42 +192,78 @@ void SqliteDatabaseWriter::Exec(const std::string& sql) {
   if (const int rc = sqlite_.exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) Fail(rc);
 }
 
-namespace {
-// SQLITE_DONE, or the code of what went wrong.
-int Insert(const SqliteFunctions& sqlite, sqlite3_stmt* statement, std::span<const std::string_view> values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const int rc = sqlite.bind_text64(statement, static_cast<int>(i + 1), values[i].data(), values[i].size(),
-                                      SQLITE_STATIC, SQLITE_UTF8);
-    if (rc != SQLITE_OK) return rc;
-  }
-  const int rc = sqlite.step(statement);
-  sqlite.reset(statement);
-  return rc;
+void SqliteDatabaseWriter::Prepare(const std::string& sql, sqlite3_stmt** statement) {
+  if (const int p = sqlite_.prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) Fail(p);
 }
-}  // namespace
 
 void SqliteDatabaseWriter::AddRow(std::span<const std::string_view> values) {
   if (finished_) throw std::logic_error("the database is already finished");
+  if (schema_.key != SqliteSchema::Key::None) throw std::logic_error("a row of a keyed table needs its record");
   if (values.size() != columnCount_) throw std::invalid_argument("a row needs one value per column");
-  if (const int rc = Insert(sqlite_, insertRow_, values); rc != SQLITE_DONE) Fail(rc);
+  if (const int rc = Insert(sqlite_, insertRow_, {}, values, columnCount_); rc != SQLITE_DONE) Fail(rc);
   ++rows_;
 }
 
 void SqliteDatabaseWriter::AddRows(std::span<const std::string_view> values) {
+  if (schema_.key != SqliteSchema::Key::None) throw std::logic_error("a row of a keyed table needs its record");
+  AddRows({}, values);
+}
+
+void SqliteDatabaseWriter::AddRows(std::span<const std::int64_t> records, std::span<const std::string_view> values) {
   if (finished_) throw std::logic_error("the database is already finished");
   if (values.size() % columnCount_ != 0) throw std::invalid_argument("a row needs one value per column");
-  rows_ += values.size() / columnCount_;
+  const std::size_t rows = values.size() / columnCount_;
+  const bool keyed = schema_.key != SqliteSchema::Key::None;
+  if (records.size() != (keyed ? rows : 0)) throw std::invalid_argument("a record number per row of a keyed table");
+  rows_ += rows;
   const std::size_t many = kRowsPerStatement * columnCount_;
-  for (; values.size() >= many; values = values.subspan(many))
-    if (const int rc = Insert(sqlite_, insertRows_, values.first(many)); rc != SQLITE_DONE) Fail(rc);
-  for (; !values.empty(); values = values.subspan(columnCount_))
-    if (const int rc = Insert(sqlite_, insertRow_, values.first(columnCount_)); rc != SQLITE_DONE) Fail(rc);
+  const auto recordsOf = [&](std::size_t n) { return keyed ? records.first(n) : records; };
+  for (; values.size() >= many; values = values.subspan(many), records = records.subspan(keyed ? kRowsPerStatement : 0))
+    if (const int rc = Insert(sqlite_, insertRows_, recordsOf(kRowsPerStatement), values.first(many), columnCount_);
+        rc != SQLITE_DONE)
+      Fail(rc);
+  for (; !values.empty(); values = values.subspan(columnCount_), records = records.subspan(keyed ? 1 : 0))
+    if (const int rc = Insert(sqlite_, insertRow_, recordsOf(1), values.first(columnCount_), columnCount_);
+        rc != SQLITE_DONE)
+      Fail(rc);
+}
+
+void SqliteDatabaseWriter::AddTerms(std::span<const std::int64_t> records, std::span<const std::string_view> terms) {
+  if (finished_) throw std::logic_error("the database is already finished");
+  if (schema_.terms != SqliteSchema::Terms::Table) throw std::logic_error("the database has no terms table");
+  if (records.size() != terms.size()) throw std::invalid_argument("a record number per term");
+  terms_ += terms.size();
+  // Bound as (term, record): the record of each pair goes after its term.
+  const auto insert = [&](sqlite3_stmt* statement, std::size_t n) {
+    int at = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      int rc = sqlite_.bind_text64(statement, at++, terms[i].data(), terms[i].size(), SQLITE_STATIC, SQLITE_UTF8);
+      if (rc == SQLITE_OK) rc = sqlite_.bind_int64(statement, at++, records[i]);
+      if (rc != SQLITE_OK) Fail(rc);
+    }
+    const int rc = sqlite_.step(statement);
+    sqlite_.reset(statement);
+    if (rc != SQLITE_DONE) Fail(rc);
+    terms = terms.subspan(n);
+    records = records.subspan(n);
+  };
+  while (terms.size() >= kRowsPerStatement) insert(insertTerms_, kRowsPerStatement);
+  while (!terms.empty()) insert(insertTerm_, 1);
 }
 
 void SqliteDatabaseWriter::AddMeta(std::string_view key, std::string_view value) {
   if (finished_) throw std::logic_error("the database is already finished");
   const std::string_view pair[] = {key, value};
-  if (const int rc = Insert(sqlite_, insertMeta_, pair); rc != SQLITE_DONE) Fail(rc);
+  if (const int rc = Insert(sqlite_, insertMeta_, {}, pair, 2); rc != SQLITE_DONE) Fail(rc);
+}
+
+bool SqliteDatabaseWriter::ExecAsking(const std::string& sql, const KeepGoing& keepGoing) {
+  if (keepGoing) sqlite_.progress_handler(db_, kStepsPerQuestion, AskKeepGoing, const_cast<KeepGoing*>(&keepGoing));
+  const int rc = sqlite_.exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite_.progress_handler(db_, 0, nullptr, nullptr);
+  if (rc == SQLITE_INTERRUPT) return false;
+  if (rc != SQLITE_OK) Fail(rc);
+  return true;
 }
 
 bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThreads) {
@@ -148,18 +271,22 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThrea
   // Sorted in temporary files on several threads: in half the time of a
   // sort in memory, and with less memory.
   Exec("PRAGMA threads=" + std::to_string(sortThreads));
-  // Built once over all rows: cheaper than keeping it ordered row by row.
-  const std::string index = "CREATE INDEX " + QuoteName(std::string(kTable) + "_" + firstColumn_) + " ON " +
-                            QuoteName(kTable) + " (" + QuoteName(firstColumn_) + ")";
-  if (keepGoing) sqlite_.progress_handler(db_, kStepsPerQuestion, AskKeepGoing, const_cast<KeepGoing*>(&keepGoing));
-  const int rc = sqlite_.exec(db_, index.c_str(), nullptr, nullptr, nullptr);
-  sqlite_.progress_handler(db_, 0, nullptr, nullptr);
-  if (rc == SQLITE_INTERRUPT) return false;
-  if (rc != SQLITE_OK) Fail(rc);
-  sqlite_.finalize(insertRow_);
-  sqlite_.finalize(insertRows_);
-  sqlite_.finalize(insertMeta_);
-  insertRow_ = insertRows_ = insertMeta_ = nullptr;
+  // Each built once over all rows: cheaper than keeping it ordered row by row.
+  const std::string& first = schema_.columns.front();
+  if (!ExecAsking("CREATE INDEX " + QuoteName(std::string(kTable) + "_" + first) + " ON " + QuoteName(kTable) + " (" +
+                      QuoteName(first) + ")",
+                  keepGoing))
+    return false;
+  if (fullText_) {
+    const std::string config = "INSERT INTO " + QuoteName(kFullTextTable) + " (" + QuoteName(kFullTextTable) + ", rank) ";
+    Exec(config + "VALUES ('hashsize', " + std::to_string(kFullTextHashBytes) + ")");
+    if (!ExecAsking("INSERT INTO " + QuoteName(kFullTextTable) + " (" + QuoteName(kFullTextTable) + ") VALUES ('rebuild')",
+                    keepGoing))
+      return false;
+    // What later changes to the file take, as in any such table.
+    Exec(config + "VALUES ('hashsize', " + std::to_string(kFullTextDefaultHashBytes) + ")");
+  }
+  FinalizeAll();
   Exec("COMMIT");
   finished_ = true;
   // The memory database's own block, not a copy.
@@ -171,7 +298,8 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThrea
 }
 
 std::uint64_t SqliteDatabaseWriter::ExpectedQuestions() const {
-  return std::max<std::uint64_t>(1, rows_ * kStepsPerIndexedRow / kStepsPerQuestion);
+  const std::uint64_t steps = rows_ * kStepsPerIndexedRow + (fullText_ ? rows_ * kStepsPerFullTextRow : 0);
+  return std::max<std::uint64_t>(1, steps / kStepsPerQuestion);
 }
 
 std::uint64_t SqliteDatabaseWriter::fileSize() const {
@@ -191,24 +319,71 @@ unsigned SqliteSortThreads(const WorkPool& pool) {
   return std::min(tuning::kMostSqliteSortThreads, pool.workers() - 1);
 }
 
-SqliteWriter::SqliteWriter(std::span<const std::string> columns,
-                           std::vector<std::pair<std::string, std::string>> meta)
-    : db_(columns), meta_(std::move(meta)) {}
+SqliteWriter::SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta)
+    : db_(schema), meta_(std::move(meta)) {}
 
-void SqliteWriter::Add(Rows& rows) {
-  values_.clear();
+namespace {
+void ViewsOf(const std::string& bytes, std::span<const std::size_t> ends, std::vector<std::string_view>& views) {
+  views.clear();
   std::size_t start = 0;
-  for (const std::size_t end : rows.ends) {
-    values_.push_back(std::string_view(rows.bytes).substr(start, end - start));
+  for (const std::size_t end : ends) {
+    views.push_back(std::string_view(bytes).substr(start, end - start));
     start = end;
   }
-  db_.AddRows(values_);
+}
+}  // namespace
+
+void SqliteWriter::Add(Rows& rows) {
+  ViewsOf(rows.bytes, rows.ends, values_);
+  db_.AddRows(rows.records, values_);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < rows.termEnds.size(); ++i) {
+    const std::size_t end = rows.termEnds[i];
+    terms_.push_back({termBytes_.size() + start, static_cast<std::uint32_t>(end - start),
+                      static_cast<std::int32_t>(rows.termRecords[i])});
+    start = end;
+  }
+  termBytes_ += rows.termBytes;
+}
+
+bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected) {
+  const std::string_view bytes(termBytes_);
+  const auto text = [&](const Term& t) { return bytes.substr(t.offset, t.length); };
+  // The table's own order: the bytes of the term (SQLite's BINARY), then the
+  // record.
+  ParallelStableSort(finishing.pool, terms_, [&](const Term& a, const Term& b) {
+    const int c = text(a).compare(text(b));
+    return c != 0 ? c < 0 : a.record < b.record;
+  });
+  terms_.erase(std::unique(terms_.begin(), terms_.end(),
+                           [&](const Term& a, const Term& b) { return a.record == b.record && text(a) == text(b); }),
+               terms_.end());
+  std::vector<std::string_view> terms;
+  std::vector<std::int64_t> records;
+  for (std::size_t at = 0; at < terms_.size(); at += kTermsPerProgressPoint) {
+    if (!finishing.Progress(++asked, expected)) return false;
+    terms.clear();
+    records.clear();
+    for (std::size_t i = at; i < std::min(terms_.size(), at + kTermsPerProgressPoint); ++i) {
+      terms.push_back(text(terms_[i]));
+      records.push_back(terms_[i].record);
+    }
+    db_.AddTerms(records, terms);
+  }
+  std::vector<Term>().swap(terms_);
+  std::string().swap(termBytes_);
+  return true;
 }
 
 bool SqliteWriter::Finish(Finishing& finishing) {
-  for (const auto& [key, value] : meta_) db_.AddMeta(key, value);
   std::uint64_t asked = 0;
-  const std::uint64_t expected = db_.ExpectedQuestions();
+  const std::uint64_t termPoints = (terms_.size() + kTermsPerProgressPoint - 1) / kTermsPerProgressPoint;
+  // The index's share is known once the terms are in.
+  const std::uint64_t guess = termPoints + db_.ExpectedQuestions();
+  if (!AddKeptTerms(finishing, asked, guess)) return false;
+  for (const auto& [key, value] : meta_) db_.AddMeta(key, value);
+  db_.AddMeta("fulltext", db_.fullText() ? "fts5 trigram" : "none");
+  const std::uint64_t expected = asked + db_.ExpectedQuestions();
   const unsigned threads = SqliteSortThreads(finishing.pool);
   return db_.Finish(
       [&] {

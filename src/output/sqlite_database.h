@@ -35,9 +35,32 @@ class SqliteError : public FormatError {
 // Answers whether to go on.
 using KeepGoing = std::function<bool()>;
 
-// The table thaidic of TEXT columns, its rows in the order given, an index on
-// its first column, and the key/value table ranvelt_meta; all in one
-// transaction. The index is sorted in SQLite's temporary files, in the
+// What the database holds besides ranvelt_meta.
+struct SqliteSchema {
+  // The TEXT columns of thaidic, in order.
+  std::vector<std::string> columns;
+  // The INTEGER PRIMARY KEY of thaidic: none; "record", the record number
+  // given with each row (a row per record); or "entry", the row's place in
+  // the order given, with the record number given in a "record" column.
+  enum class Key { None, Record, Entry };
+  Key key = Key::None;
+  // thaidic_terms(term, record): none; a table keyed on both, one B-tree
+  // that the terms are added to in its order; or, where each row of thaidic
+  // is one term already (its first TEXT column), a view of that column and
+  // the record, which the column's index serves.
+  enum class Terms { None, Table, View };
+  Terms terms = Terms::None;
+  // The full-text index thaidic_fts over the TEXT columns, where the library
+  // has FTS5 with its trigram tokenizer; fullText() tells.
+  bool fullText = false;
+  // PRAGMA application_id and user_version; 0 leaves them unset.
+  std::int32_t applicationId = 0;
+  std::int32_t userVersion = 0;
+};
+
+// The table thaidic, its rows in the order given, an index on its first
+// TEXT column, what the schema adds, and the key/value table ranvelt_meta;
+// all in one transaction. The index is sorted in SQLite's temporary files, in the
 // system's folder for them. A database holds up to about 1 GiB (SQLite's
 // largest block of memory is 2 GiB, and it grows its blocks by doubling).
 // Throws SqliteError, std::bad_alloc when memory runs out, LibraryUnavailable
@@ -47,8 +70,12 @@ class SqliteDatabaseWriter {
   static constexpr const char* kTable = "thaidic";
   static constexpr const char* kMetaTable = "ranvelt_meta";
 
+  static constexpr const char* kTermsTable = "thaidic_terms";
+  static constexpr const char* kFullTextTable = "thaidic_fts";
+
   // Throws std::invalid_argument without columns.
   explicit SqliteDatabaseWriter(std::span<const std::string> columns);
+  explicit SqliteDatabaseWriter(const SqliteSchema& schema);
   ~SqliteDatabaseWriter();
   SqliteDatabaseWriter(const SqliteDatabaseWriter&) = delete;
   SqliteDatabaseWriter& operator=(const SqliteDatabaseWriter&) = delete;
@@ -59,7 +86,17 @@ class SqliteDatabaseWriter {
   // Rows one after another, one value per column each: fewer statements
   // than a row at a time. Throws std::invalid_argument for a part row.
   void AddRows(std::span<const std::string_view> values);
+  // The same for a keyed table: each row's record number and its values.
+  // Throws std::invalid_argument for another number of records.
+  void AddRows(std::span<const std::int64_t> records, std::span<const std::string_view> values);
+  // Terms and the record number of each, in the order of the table's key
+  // (by the bytes of the term, then the record) and without repeats: each
+  // goes at the end of its B-tree. Throws std::logic_error without the terms
+  // table, SqliteError for a pair out of order or repeated.
+  void AddTerms(std::span<const std::int64_t> records, std::span<const std::string_view> terms);
   void AddMeta(std::string_view key, std::string_view value);
+  // Whether the full-text index is part of the database.
+  bool fullText() const { return fullText_; }
 
   // Builds the index, SQLite sorting on up to sortThreads threads of its
   // own besides the caller's, and commits; false when keepGoing said stop
@@ -76,15 +113,24 @@ class SqliteDatabaseWriter {
  private:
   void Exec(const std::string& sql);
   [[noreturn]] void Fail(int code) const;
+  void Prepare(const std::string& sql, sqlite3_stmt** statement);
+  void FinalizeAll();
+  // Finish's statements, each with keepGoing asked now and then; false when
+  // it said stop.
+  bool ExecAsking(const std::string& sql, const KeepGoing& keepGoing);
 
   const SqliteFunctions& sqlite_;
+  SqliteSchema schema_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insertRow_ = nullptr;
   sqlite3_stmt* insertRows_ = nullptr;  // kRowsPerStatement rows
+  sqlite3_stmt* insertTerm_ = nullptr;
+  sqlite3_stmt* insertTerms_ = nullptr;  // kRowsPerStatement terms
   sqlite3_stmt* insertMeta_ = nullptr;
   std::size_t columnCount_ = 0;
   std::uint64_t rows_ = 0;
-  std::string firstColumn_;
+  std::uint64_t terms_ = 0;
+  bool fullText_ = false;
   bool finished_ = false;
   const unsigned char* image_ = nullptr;
   std::int64_t imageSize_ = 0;
@@ -99,28 +145,50 @@ unsigned SqliteSortThreads(const WorkPool& pool);
 class SqliteWriter {
  public:
   // The values of whole rows, one after another: where each value ends in
-  // bytes.
+  // bytes, and each row's record number; then the terms likewise.
   struct Rows {
     std::string bytes;
     std::vector<std::size_t> ends;
+    std::vector<std::int64_t> records;
+    std::string termBytes;
+    std::vector<std::size_t> termEnds;
+    std::vector<std::int64_t> termRecords;
     void clear() {
       bytes.clear();
       ends.clear();
+      records.clear();
+      termBytes.clear();
+      termEnds.clear();
+      termRecords.clear();
     }
   };
   using Entries = Rows;
 
-  // Throws SqliteError, std::bad_alloc, LibraryUnavailable.
-  SqliteWriter(std::span<const std::string> columns, std::vector<std::pair<std::string, std::string>> meta);
+  // The meta rows are added once every row is in, and "fulltext" with them:
+  // whether the full-text index was made. The terms are kept until then, and
+  // sorted on the run's workers. Throws SqliteError, std::bad_alloc,
+  // LibraryUnavailable.
+  SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta);
   void Begin(OutputFile&) {}
   void Add(Rows& rows);
   bool Finish(Finishing& finishing);
   std::uint64_t Write(std::size_t i, OutputFile& file);
 
  private:
+  // Puts the kept terms in the table; false when a progress point said stop.
+  bool AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected);
+
+  struct Term {
+    std::uint64_t offset;  // in termBytes_
+    std::uint32_t length;
+    std::int32_t record;
+  };
+
   SqliteDatabaseWriter db_;
   std::vector<std::pair<std::string, std::string>> meta_;
   std::vector<std::string_view> values_;  // of the batch being inserted
+  std::string termBytes_;
+  std::vector<Term> terms_;
 };
 
 }  // namespace ranvelt

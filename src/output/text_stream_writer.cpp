@@ -7,8 +7,8 @@
 namespace ranvelt {
 
 TextStreamWriter::TextStreamWriter(OutputWriter& writer, OutputEncoding encoding, OutputFormat format, bool writeBom,
-                                   Text head)
-    : writer_(&writer), writeBom_(writeBom), head_(std::move(head)) {
+                                   Text head, Text tail)
+    : writer_(&writer), writeBom_(writeBom), head_(std::move(head)), tail_(std::move(tail)) {
   writer.encoding = encoding;
   writer.format = format;
   writer.ResetWriter();
@@ -23,6 +23,7 @@ void TextStreamWriter::Begin(OutputFile& first) {
 }
 
 std::uint64_t TextStreamWriter::Write(std::size_t, OutputFile&) {
+  if (!tail_.empty()) WriteAsciiText(*writer_, tail_);
   writer_->FlushBuffer();
   return static_cast<std::uint64_t>(writer_->nextPosition() - 1);
 }

@@ -19,8 +19,10 @@ class TextStreamWriter {
   using Entries = std::vector<std::uint8_t>;
 
   // head: written as single-byte text after the mark (the SQL layout's
-  // lines before its rows); the writer is reset for the encoding.
-  TextStreamWriter(OutputWriter& writer, OutputEncoding encoding, OutputFormat format, bool writeBom, Text head);
+  // lines before its rows, a header row); tail, likewise after the last
+  // entry. The writer is reset for the encoding.
+  TextStreamWriter(OutputWriter& writer, OutputEncoding encoding, OutputFormat format, bool writeBom, Text head,
+                   Text tail = {});
   ~TextStreamWriter();
   TextStreamWriter(const TextStreamWriter&) = delete;
   TextStreamWriter& operator=(const TextStreamWriter&) = delete;
@@ -35,6 +37,7 @@ class TextStreamWriter {
   OutputWriter* writer_;
   bool writeBom_;
   Text head_;
+  Text tail_;
 };
 
 }  // namespace ranvelt

@@ -1,3 +1,4 @@
+#include "platform/catalogue.h"
 #include "platform/collation_library.h"
 
 #include <unicode/uvernum.h>
@@ -11,7 +12,7 @@ namespace ranvelt {
 const char* const kCollationLibraryFile = RANVELT_COLLATION_LIBRARY_FILE;
 
 CollationFunctions LoadCollationFunctions(const std::string& fileName) {
-  return LoadFunctionTable<CollationFunctions>(fileName, "ICU の照合ライブラリ", [](CollationFunctions& f) {
+  return LoadFunctionTable<CollationFunctions>(fileName, RANVELT_TRANSLATE_NOOP("FileReasons", "ICU の照合ライブラリ"), [](CollationFunctions& f) {
     f.open = RANVELT_LIBRARY_FUNCTION(f.library, ucol_open);
     f.setStrength = RANVELT_LIBRARY_FUNCTION(f.library, ucol_setStrength);
     f.getSortKey = RANVELT_LIBRARY_FUNCTION(f.library, ucol_getSortKey);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "platform/signals.h"
 
 #ifdef _WIN32
@@ -24,6 +25,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include "platform/file_windows.h"
+#include "platform/windows_names.h"
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -73,10 +76,25 @@ struct Status {
 
 const char* KindReason(Status::Kind kind) {
   switch (kind) {
-    case Status::Kind::Fifo: return "通常のファイルではありません（名前付きパイプです）";
-    case Status::Kind::Device: return "通常のファイルではありません（デバイスです）";
-    case Status::Kind::Socket: return "通常のファイルではありません（ソケットです）";
-    default: return "通常のファイルではありません";
+    case Status::Kind::Fifo: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（名前付きパイプです）");
+    case Status::Kind::Device: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（デバイスです）");
+    case Status::Kind::Socket: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（ソケットです）");
+    default: return RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません");
+  }
+}
+
+// The same for the target of an output of several files.
+const char* SetKindReason(Status::Kind kind) {
+  switch (kind) {
+    case Status::Kind::Fifo:
+      return RANVELT_TRANSLATE_NOOP(
+          "FileReasons", "通常のファイルではありません（名前付きパイプです）。複数のファイルからなる形式は通常のファイルにしか書き出せません");
+    case Status::Kind::Socket:
+      return RANVELT_TRANSLATE_NOOP(
+          "FileReasons", "通常のファイルではありません（ソケットです）。複数のファイルからなる形式は通常のファイルにしか書き出せません");
+    default:
+      return RANVELT_TRANSLATE_NOOP(
+          "FileReasons", "通常のファイルではありません（デバイスです）。複数のファイルからなる形式は通常のファイルにしか書き出せません");
   }
 }
 
@@ -90,13 +108,14 @@ constexpr int kNoFollow = 0;
 constexpr int kTemporaryFlags = _O_RDWR | _O_CREAT | _O_EXCL;
 
 int OpenDescriptor(const fs::path& path, int flags, std::error_code& ec) {
+  if ((flags & _O_EXCL) != 0) return windows::CreatePrivateFile(path, false, ec);
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
   ec = err != 0 ? std::error_code(err, std::generic_category()) : std::error_code();
   return err != 0 ? -1 : fd;
 }
 // Deleted by the system once closed.
-int OpenNameless(const fs::path& path, std::error_code& ec) { return OpenDescriptor(path, kTemporaryFlags | _O_TEMPORARY, ec); }
+int OpenNameless(const fs::path& path, std::error_code& ec) { return windows::CreatePrivateFile(path, true, ec); }
 Status ToStatus(const struct _stat64& st) {
   Status s;
   switch (st.st_mode & _S_IFMT) {
@@ -143,14 +162,13 @@ std::error_code TruncateDescriptor(int fd, std::uint64_t length) {
 }
 std::error_code SyncDescriptor(int fd) { return _commit(fd) != 0 ? LastError() : std::error_code(); }
 std::error_code CloseDescriptor(int fd) { return _close(fd) != 0 ? LastError() : std::error_code(); }
-// Windows keeps neither POSIX permissions nor owners on our files.
-std::error_code SetMode(int, unsigned) { return {}; }
+// Windows keeps no POSIX permissions: a new file gets the folder's, in
+// place of the temporary file's private ones (a replaced file keeps its own
+// through ReplaceFileW).
+std::error_code SetMode(int fd, unsigned) { return windows::InheritFolderPermissions(fd); }
 void KeepOwner(int, const Status&) {}
 unsigned NewFileMode() { return 0; }
-std::error_code ReplaceFile(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
+std::error_code ReplaceFile(const fs::path& from, const fs::path& to) { return windows::ReplaceWith(from, to); }
 std::error_code RemoveFile(const fs::path& path) { return _wunlink(path.c_str()) != 0 ? LastError() : std::error_code(); }
 void SyncFolder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has done it
 int DuplicateStandardOutput() {
@@ -701,8 +719,8 @@ std::error_code CreateTemporaryFile(const fs::path& folder, const fs::path& targ
   return ec;
 }
 
-constexpr const char* kPlantedLink =
-    "誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクです（安全のため、たどりません）";
+constexpr const char* kPlantedLink = RANVELT_TRANSLATE_NOOP(
+    "FileReasons", "誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクです（安全のため、たどりません）");
 
 // Walks the path as the system would, every link on the way included, and
 // refuses a link that MayFollowLink refuses. What cannot be walked (a
@@ -959,7 +977,8 @@ class StreamInputFile final : public InputFile {
   std::size_t ReadSome(std::span<std::uint8_t> bytes) {
     for (;;) {
       if (!WaitReadable(fd_))
-        Fail(kStandardInputName, std::make_error_code(std::errc::operation_canceled), kRead, "中止しました");
+        Fail(kStandardInputName, std::make_error_code(std::errc::operation_canceled), kRead,
+             RANVELT_TRANSLATE_NOOP("FileReasons", "中止しました"));
       const long long n = ReadNext(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
@@ -1018,11 +1037,16 @@ class RealFileSystem final : public FileSystem {
       Fail(target, ec, kOpenWrite);
     if (status.kind == Status::Kind::Folder) Fail(target, std::make_error_code(std::errc::is_a_directory), kOpenWrite);
     if (status.kind != Status::Kind::Regular && status.kind != Status::Kind::Missing)
-      Fail(target, std::make_error_code(std::errc::not_supported), kOpenWrite,
-           std::string(KindReason(status.kind)) + "。複数のファイルからなる形式は通常のファイルにしか書き出せません");
+      Fail(target, std::make_error_code(std::errc::not_supported), kOpenWrite, SetKindReason(status.kind));
   }
 
   std::unique_ptr<PendingOutput> BeginOutput(const fs::path& target) override {
+#ifdef _WIN32
+    if (IsWindowsDeviceName(target))
+      Fail(target, std::make_error_code(std::errc::invalid_argument), kOpenWrite,
+           RANVELT_TRANSLATE_NOOP("FileReasons",
+                                  "Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください"));
+#endif
     RefusePlantedLinks(target);
     Status status;
     if (const auto ec = StatPath(target, status); ec && ec != std::errc::no_such_file_or_directory)
@@ -1104,40 +1128,46 @@ FileSystem& DefaultFileSystem() {
 }
 
 bool NameSameExistingFile(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  const auto first = windows::IdentityOf(a);
+  return first && first == windows::IdentityOf(b);
+#else
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   return !ec && same;
+#endif
 }
 
 Text ReasonText(std::error_code code) {
   struct Reason {
     std::errc condition;
-    const char16_t* text;
+    const char* text;
   };
   static constexpr Reason kReasons[] = {
-      {std::errc::no_such_file_or_directory, u"ファイルまたはフォルダーが見つかりません"},
-      {std::errc::permission_denied, u"アクセスが許可されていません"},
-      {std::errc::operation_not_permitted, u"操作が許可されていません"},
-      {std::errc::no_space_on_device, u"ディスクの空き領域が足りません"},
-      {std::errc::read_only_file_system, u"読み取り専用のファイルシステムです"},
-      {std::errc::filename_too_long, u"ファイル名が長すぎます"},
-      {std::errc::is_a_directory, u"通常のファイルではありません（フォルダーです）"},
-      {std::errc::io_error, u"入出力エラーが発生しました"},
-      {std::errc::illegal_byte_sequence, u"ファイル名に使えない文字が含まれています"},
-      {std::errc::not_enough_memory, u"メモリが足りません"},
+      {std::errc::no_such_file_or_directory, RANVELT_TRANSLATE_NOOP("FileReasons", "ファイルまたはフォルダーが見つかりません")},
+      {std::errc::permission_denied, RANVELT_TRANSLATE_NOOP("FileReasons", "アクセスが許可されていません")},
+      {std::errc::operation_not_permitted, RANVELT_TRANSLATE_NOOP("FileReasons", "操作が許可されていません")},
+      {std::errc::no_space_on_device, RANVELT_TRANSLATE_NOOP("FileReasons", "ディスクの空き領域が足りません")},
+      {std::errc::read_only_file_system, RANVELT_TRANSLATE_NOOP("FileReasons", "読み取り専用のファイルシステムです")},
+      {std::errc::filename_too_long, RANVELT_TRANSLATE_NOOP("FileReasons", "ファイル名が長すぎます")},
+      {std::errc::is_a_directory, RANVELT_TRANSLATE_NOOP("FileReasons", "通常のファイルではありません（フォルダーです）")},
+      {std::errc::io_error, RANVELT_TRANSLATE_NOOP("FileReasons", "入出力エラーが発生しました")},
+      {std::errc::illegal_byte_sequence, RANVELT_TRANSLATE_NOOP("FileReasons", "ファイル名に使えない文字が含まれています")},
+      {std::errc::not_enough_memory, RANVELT_TRANSLATE_NOOP("FileReasons", "メモリが足りません")},
   };
   const Text system = FromUtf8(code.message());
   for (const Reason& r : kReasons) {
     if (code != r.condition) continue;
     const bool sameCode = code.default_error_condition() == std::error_condition(code.value(), std::generic_category());
-    return sameCode ? Text(r.text) : Text(r.text) + u"（" + system + u"）";
+    const Text text = Tr("FileReasons", r.text);
+    return sameCode ? text : text + u"（" + system + u"）";
   }
   return system;
 }
 
 Text ReasonText(const FileError& error) {
   const std::string own = error.ownReason();
-  return own.empty() ? ReasonText(error.code()) : FromUtf8(own);
+  return own.empty() ? ReasonText(error.code()) : Tr("FileReasons", own.c_str());
 }
 
 Text PathText(const fs::path& path) {

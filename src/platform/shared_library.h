@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/catalogue.h"
+
 namespace ranvelt {
 
 // A library that would not open, or lacks a symbol: the loader's reason.
@@ -24,8 +26,12 @@ class SharedLibraryError : public std::runtime_error {
 // what the library is for, its file and the loader's reason.
 class LibraryUnavailable : public std::runtime_error {
  public:
+  // library: a text of the catalogue (RANVELT_TRANSLATE_NOOP).
   LibraryUnavailable(const std::string& library, const SharedLibraryError& error)
-      : std::runtime_error(library + "（" + error.fileName() + "）を読み込めませんでした: " + error.reason()) {}
+      : std::runtime_error(ToUtf8(Arg(Arg(Arg(Tr("FileReasons", "%1（%2）を読み込めませんでした: %3"), 1,
+                                              Tr("FileReasons", library.c_str())),
+                                          2, FromUtf8(error.fileName())),
+                                      3, FromUtf8(error.reason())))) {}
 };
 
 class SharedLibrary {

@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <stdio.h>
+
+#include "platform/signals_windows.h"
 #else
 #include <unistd.h>
 #endif
@@ -19,7 +21,6 @@ namespace {
 
 #ifdef _WIN32
 using PathChar = wchar_t;
-constexpr int kStopSignals[] = {SIGINT, SIGBREAK};
 #else
 using PathChar = char;
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -84,9 +85,6 @@ void OnStopSignal(int signal) {
     return;
   }
   firstStopSignal = signal;
-#ifdef _WIN32
-  std::signal(signal, OnStopSignal);  // the runtime resets it before each call
-#endif
 }
 
 void OnCleanupSignal(int signal) {
@@ -98,7 +96,7 @@ void OnCleanupSignal(int signal) {
 
 void Install(void (*handler)(int)) {
 #ifdef _WIN32
-  for (int s : kStopSignals) std::signal(s, handler);
+  windows::InstallConsoleControlHandler(handler);
 #else
   struct sigaction action {};
   action.sa_handler = handler;

@@ -1,3 +1,4 @@
+#include "platform/catalogue.h"
 #include "platform/sqlite_library.h"
 
 #ifndef RANVELT_SQLITE_LIBRARY_FILE
@@ -9,7 +10,7 @@ namespace ranvelt {
 const char* const kSqliteLibraryFile = RANVELT_SQLITE_LIBRARY_FILE;
 
 SqliteFunctions LoadSqliteFunctions(const std::string& fileName) {
-  return LoadFunctionTable<SqliteFunctions>(fileName, "SQLite ライブラリ", [](SqliteFunctions& f) {
+  return LoadFunctionTable<SqliteFunctions>(fileName, RANVELT_TRANSLATE_NOOP("FileReasons", "SQLite ライブラリ"), [](SqliteFunctions& f) {
     f.config = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_config);
     f.open_v2 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_open_v2);
     f.close = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_close);
@@ -20,6 +21,7 @@ SqliteFunctions LoadSqliteFunctions(const std::string& fileName) {
     f.prepare_v3 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_prepare_v3);
     f.finalize = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_finalize);
     f.bind_text64 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_bind_text64);
+    f.bind_int64 = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_bind_int64);
     f.step = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_step);
     f.reset = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_reset);
     f.progress_handler = RANVELT_LIBRARY_FUNCTION(f.library, sqlite3_progress_handler);

@@ -22,6 +22,7 @@ struct SqliteFunctions {
   decltype(&::sqlite3_prepare_v3) prepare_v3 = nullptr;
   decltype(&::sqlite3_finalize) finalize = nullptr;
   decltype(&::sqlite3_bind_text64) bind_text64 = nullptr;
+  decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
   decltype(&::sqlite3_step) step = nullptr;
   decltype(&::sqlite3_reset) reset = nullptr;
   decltype(&::sqlite3_progress_handler) progress_handler = nullptr;

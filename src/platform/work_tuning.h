@@ -21,6 +21,13 @@ inline constexpr std::size_t kItemsForAWorker = 2048;
 inline constexpr std::size_t kChunksPerWorker = 4;
 inline constexpr std::size_t kSmallestChunk = 512;
 inline constexpr std::size_t kLargestChunk = 1024;
+// A format that writes its entries as they come is bound by the run's thread
+// writing them from this many workers on: more only start threads.
+inline constexpr unsigned kMostWorkersForWrittenEntries = 8;
+// A format that keeps every entry until it finishes (StarDict) holds no more
+// for larger chunks, and merges fewer of them: a million-record StarDict
+// run took 0.42 s in chunks of 1,024 records, 0.29 s in chunks of 4,096.
+inline constexpr std::size_t kLargestKeptChunk = 4096;
 // How many chunks the workers make ahead of the one taken, a round per
 // worker: the chunk to take next is now and then late (its worker woke
 // late), and with one round a million-record Japanese-to-Thai run on 15

@@ -1,3 +1,4 @@
+#include "platform/catalogue.h"
 #include "platform/zlib_library.h"
 
 #ifndef RANVELT_ZLIB_LIBRARY_FILE
@@ -9,7 +10,7 @@ namespace ranvelt {
 const char* const kZlibLibraryFile = RANVELT_ZLIB_LIBRARY_FILE;
 
 ZlibFunctions LoadZlibFunctions(const std::string& fileName) {
-  return LoadFunctionTable<ZlibFunctions>(fileName, "zlib ライブラリ", [](ZlibFunctions& f) {
+  return LoadFunctionTable<ZlibFunctions>(fileName, RANVELT_TRANSLATE_NOOP("FileReasons", "zlib ライブラリ"), [](ZlibFunctions& f) {
     f.deflateInit2_ = RANVELT_LIBRARY_FUNCTION(f.library, deflateInit2_);
     f.deflate = RANVELT_LIBRARY_FUNCTION(f.library, deflate);
     f.deflateBound = RANVELT_LIBRARY_FUNCTION(f.library, deflateBound);

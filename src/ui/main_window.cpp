@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,9 +28,11 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,11 +43,12 @@
 #include "engine/messages.h"
 #include "engine/option_state.h"
 #include "engine/formats.h"
+#include "platform/catalogue.h"
 #include "ui/dialog_rules.h"
 #include "ui/pictures.h"
 
 #ifndef RANVELT_DATA_PAGE_ADDRESS
-#define RANVELT_DATA_PAGE_ADDRESS "https://ranvelt.invalid/thai-dictionary-data/"
+#define RANVELT_DATA_PAGE_ADDRESS ""
 #endif
 #ifndef RANVELT_HELP_RELATIVE_DIR
 #define RANVELT_HELP_RELATIVE_DIR "../share/ranvelt"
@@ -53,35 +59,41 @@ namespace ranvelt {
 namespace {
 
 constexpr char16_t kApplicationTitle[] = u"Ranvelt";
-constexpr char16_t kStartCaptionIdle[] = u"変換開始";
-constexpr char16_t kStartCaptionRunning[] = u"変換中止";
-constexpr char16_t kRunFailureTitle[] = u"変換エラー";
-constexpr char16_t kInfoCaptionEmpty[] = u"ファイル情報：";
-constexpr char16_t kLoadingCaption[] = u"ファイル情報：　データを読み込み中・・・";
-constexpr char16_t kSameNameTitle[] = u"不正な変換後のファイル名";
-constexpr char16_t kInputDialogTitle[] = u"Velmar氏作成のタイ語辞書データファイルを開く";
-constexpr char16_t kOutputDialogTitle[] = u"変換後のファイル名を指定";
-constexpr char16_t kDatabaseFilter[] = u"dBase互換データベースファイル (*.dbf)";
-constexpr char16_t kAllFilesFilter[] = u"全てのファイル (*.*)";
-constexpr char16_t kMissingFolderText[] = u"指定されたフォルダーが存在しません。\r\nフォルダーを確認してください。";
+// The window's texts, looked up in its translation context when shown.
+constexpr const char* kStartCaptionIdle = QT_TRANSLATE_NOOP("ranvelt::frmMain", "変換開始");
+constexpr const char* kStartCaptionRunning = QT_TRANSLATE_NOOP("ranvelt::frmMain", "変換中止");
+constexpr const char* kRunFailureTitle = QT_TRANSLATE_NOOP("ranvelt::frmMain", "変換エラー");
+constexpr const char* kInfoCaptionEmpty = QT_TRANSLATE_NOOP("ranvelt::frmMain", "ファイル情報：");
+constexpr const char* kLoadingCaption = QT_TRANSLATE_NOOP("ranvelt::frmMain", "ファイル情報：　データを読み込み中・・・");
+constexpr const char* kSameNameTitle = QT_TRANSLATE_NOOP("ranvelt::frmMain", "不正な変換後のファイル名");
+constexpr const char* kInputDialogTitle = QT_TRANSLATE_NOOP("ranvelt::frmMain", "Velmar氏作成のタイ語辞書データファイルを開く");
+constexpr const char* kOutputDialogTitle = QT_TRANSLATE_NOOP("ranvelt::frmMain", "変換後のファイル名を指定");
+constexpr const char* kDatabaseFilter = QT_TRANSLATE_NOOP("ranvelt::frmMain", "dBase互換データベースファイル (*.dbf)");
+constexpr const char* kAllFilesFilter = QT_TRANSLATE_NOOP("ranvelt::frmMain", "全てのファイル (*.*)");
+constexpr const char* kMissingFolderText =
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "指定されたフォルダーが存在しません。\r\nフォルダーを確認してください。");
 
-constexpr const char16_t* kFormatItems[] = {
-    u"PDICテキスト辞書形式 (*.txt)",
-    u"カンマ区切りテキスト形式 (*.csv)",
-    u"タブ区切りテキスト形式 (*.txt)",
-    u"SQLテーブル定義形式 (*.sql)",
-    u"StarDict 辞書形式 (*.ifo)",
-    u"SQLite データベース (*.sqlite)",
+// Each keeps " (*.ext)" in every language: the output dialog reads the
+// extension from it.
+constexpr const char* kFormatItems[] = {
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "PDICテキスト辞書形式 (*.txt)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "カンマ区切りテキスト形式 (*.csv)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "タブ区切りテキスト形式 (*.txt)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "SQLテーブル定義形式 (*.sql)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "StarDict 辞書形式 (*.ifo)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "SQLite データベース (*.sqlite)"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "Yomitan 辞書形式 (*.zip)"),
 };
-constexpr const char16_t* kEncodingItems[] = {
-    u"TIS（タイ語）/シフトJIS（日本語）",
-    u"ユニコード（UTF-8）",
-    u"ユニコード（UTF-16）",
-    u"ユニコード（UTF-16 big endian）",
-    u"お手軽タイ語TrueTypeフォント用",
+constexpr const char* kEncodingItems[] = {
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "TIS（タイ語）/シフトJIS（日本語）"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "ユニコード（UTF-8）"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "ユニコード（UTF-16）"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "ユニコード（UTF-16 big endian）"),
+    QT_TRANSLATE_NOOP("ranvelt::frmMain", "お手軽タイ語TrueTypeフォント用"),
 };
 
-QString Q(const char16_t* text) { return QString::fromStdU16String(text); }
+QString W(const char* source) { return QCoreApplication::translate("ranvelt::frmMain", source); }
+
 QString Q(const Text& text) { return QString::fromStdU16String(text); }
 Text T(const QString& text) { return text.toStdU16String(); }
 
@@ -108,17 +120,19 @@ QString FirstInstalled(std::initializer_list<const char*> families) {
 }
 
 // The Japanese Gothic UI font of the system: the classic one where it is
-// installed, else the nearest that is. Thai letters (in path names) come
-// from a Thai UI font named after it, as the Japanese fonts have none. A
-// font with full-width kana is condensed just enough that "ファイル形式："
-// fits in front of its list, as the classic font's narrower kana do; never
-// below 80 %.
-QFont JapaneseUiFont(int labelRoom) {
+// installed, else the nearest that is. Thai letters come from a Thai UI
+// font named after it, as the Japanese fonts have none; in the Thai window
+// that font comes first, for its Latin letters and line height too. In
+// Japanese a font with full-width kana is condensed just enough that
+// "ファイル形式：" fits in front of its list, as the classic font's
+// narrower kana do; never below 80 %.
+QFont UiFont(Language language, int labelRoom) {
+  const QString japanese = FirstInstalled({"MS UI Gothic", "Yu Gothic UI", "Meiryo UI", "Hiragino Sans",
+                                           "Noto Sans CJK JP", "IPAGothic", "VL Gothic"});
+  const QString thai = FirstInstalled({"Leelawadee UI", "Tahoma", "Thonburi", "Noto Sans Thai UI", "Noto Sans Thai",
+                                       "Loma", "Garuda", "Waree"});
   QStringList families;
-  for (const QString& family : {FirstInstalled({"MS UI Gothic", "Yu Gothic UI", "Meiryo UI", "Hiragino Sans",
-                                                "Noto Sans CJK JP", "IPAGothic", "VL Gothic"}),
-                                FirstInstalled({"Leelawadee UI", "Tahoma", "Thonburi", "Noto Sans Thai UI",
-                                                "Noto Sans Thai", "Loma", "Garuda", "Waree"})}) {
+  for (const QString& family : language == Language::Thai ? QStringList{thai, japanese} : QStringList{japanese, thai}) {
     if (!family.isEmpty()) families << family;
   }
   QFont font;
@@ -127,15 +141,43 @@ QFont JapaneseUiFont(int labelRoom) {
   font.setPointSize(9);
   // Explicitly not bold, so that the controls of a bold frame stay plain.
   font.setBold(false);
+  if (language != Language::Japanese) return font;
   const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("ファイル形式："));
   if (width > labelRoom && labelRoom > 0) font.setStretch(std::max(80, 100 * labelRoom / width));
   return font;
 }
 
-QString NameFilter(const QString& description, const QString& pattern) {
-  // Qt reads the pattern from the parentheses at the end of the text.
-  if (description.endsWith(QStringLiteral("(") + pattern + QStringLiteral(")"))) return description;
-  return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+// How many pixels a control lacks for its text (its widest item), where
+// its style draws it; 0 or less when it fits.
+int TextShortfall(const QWidget* control) {
+  const QFontMetrics metrics(control->font());
+  if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect room = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int needed = 0;
+    for (int i = 0; i < list->count(); ++i) needed = std::max(needed, metrics.horizontalAdvance(list->itemText(i)));
+    return needed - room.width();
+  }
+  const auto* button = qobject_cast<const QAbstractButton*>(control);
+  if (!button) return 0;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                      : qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                                   : QStyle::SE_PushButtonContents;
+  return metrics.horizontalAdvance(button->text()) - button->style()->subElementRect(contents, &option, button).width();
+}
+
+// The detail view's columns as wide as what they show (the type column
+// cut its texts short).
+void FitFileDialogColumns(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!view) return;
+  QHeaderView* header = view->header();
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 // A label's own colour while it is enabled; the style's disabled text
@@ -194,6 +236,39 @@ class HelpPictureLabel : public QLabel {
   }
 };
 
+// What assistive tools are told of the link and the help picture: a link
+// and a button, each pressed as a click presses it.
+class AccessibleControl : public QAccessibleWidget {
+ public:
+  AccessibleControl(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {
+    addControllingSignal(QStringLiteral("destroyed()"));
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction() || !widget()->isEnabled()) return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget(), &press);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (role() == QAccessible::Link) s.linked = true;
+    return s;
+  }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
+  if (auto* link = dynamic_cast<LinkLabel*>(object)) return new AccessibleControl(link, QAccessible::Link);
+  if (auto* picture = dynamic_cast<HelpPictureLabel*>(object)) return new AccessibleControl(picture, QAccessible::Button);
+  return nullptr;
+}
+
+// A list's name is its label's text without the colon.
+QString NameFromLabel(QString text) {
+  while (!text.isEmpty() && (text.endsWith(QChar(u'：')) || text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' '))))
+    text.chop(1);
+  return text;
+}
+
 // Qt wraps a long message at any character of Japanese text, inside words
 // too; this box grows to the text instead, which then breaks only at its
 // own line ends. Only a text wider than the screen is still wrapped.
@@ -217,27 +292,60 @@ class UnwrappedMessageBox : public QMessageBox {
  private:
   void Unwrap() {
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!label || !label->wordWrap() || !layout()) return;
-    label->setWordWrap(false);
-    layout()->activate();
-    const QSize unwrapped = layout()->totalMinimumSize();
-    const QScreen* s = screen();
-    if (s && unwrapped.width() > s->availableGeometry().width()) {
-      label->setWordWrap(true);
+    if (!label || !layout()) return;
+    if (label->wordWrap()) {
+      label->setWordWrap(false);
       layout()->activate();
-    } else {
-      setFixedSize(std::max(width(), unwrapped.width()), unwrapped.height());
+      const QSize unwrapped = layout()->totalMinimumSize();
+      const QScreen* s = screen();
+      if (s && unwrapped.width() > s->availableGeometry().width()) {
+        // A long path has no blanks: let it break after its separators.
+        QString text = label->text();
+        text.remove(QChar(0x200B));
+        text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+        label->setText(text);
+        label->setWordWrap(true);
+        layout()->activate();
+      } else {
+        setFixedSize(std::max(width(), unwrapped.width()), unwrapped.height());
+      }
     }
     // As Qt does after its own sizing; the request would wrap again.
     QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    Centre();
+  }
+
+  // Qt placed the box for the size it had before it grew: over the middle
+  // of the window again (of the screen without one), and on the screen.
+  void Centre() {
+    const QScreen* s = screen();
+    if (!s || !isVisible()) return;
+    const QRect area = s->availableGeometry();
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    move(frame.topLeft());
   }
 };
 
 }  // namespace
 
 frmMain::frmMain(FileSystem& fs, QWidget* parent) : QWidget(parent), fs_(fs), run_(*this, fs) {
+  static const bool accessible = (QAccessible::installFactory(AccessibleFactory), true);
+  (void)accessible;
   CreateControls();
   Form_Load();
+  FitControlsToTexts();
+  // An interface made while the control was still being built (for an
+  // event of the label's constructor) is a plain label's: made again.
+  for (QWidget* control : {static_cast<QWidget*>(lblOrigin), static_cast<QWidget*>(imgHelp)}) {
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(control);
+    if (made && !dynamic_cast<AccessibleControl*>(made))
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 frmMain::~frmMain() {
@@ -252,7 +360,7 @@ void frmMain::CreateControls() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(ApplicationIcon());
   // Label1 ends where cmbFormat begins.
-  const QFont base = JapaneseUiFont(Px(1380 - 300));
+  const QFont base = UiFont(UiLanguage(), Px(1380 - 300));
   QFont bold = base;
   bold.setBold(true);
   setFont(base);
@@ -268,24 +376,24 @@ void frmMain::CreateControls() {
     label->adjustSize();
     label->move(Px(left), Px(top) + (Px(height) - label->height()) / 2);
   };
-  const auto frame = [&](const char16_t* caption, const char* name, int left, int top, int width, int height) {
-    auto* box = new QGroupBox(Q(caption), this);
+  const auto frame = [&](const QString& caption, const char* name, int left, int top, int width, int height) {
+    auto* box = new QGroupBox(caption, this);
     box->setFont(bold);
     place(box, name, left, top, width, height);
     return box;
   };
 
-  fraStep1 = frame(u"1. Velmar氏作成のタイ語辞書データファイルの指定", "fraStep1", 180, 240, 5475, 1155);
+  fraStep1 = frame(tr("1. Velmar氏作成のタイ語辞書データファイルの指定"), "fraStep1", 180, 240, 5475, 1155);
   txtFileName[0] = new QLineEdit(fraStep1);
   txtFileName[0]->setReadOnly(true);
   place(txtFileName[0], "txtFileName0", 300, 360, 3855, 285);
-  cmdCommonDialog[0] = new QPushButton(Q(u"参照..."), fraStep1);
+  cmdCommonDialog[0] = new QPushButton(tr("参照..."), fraStep1);
   place(cmdCommonDialog[0], "cmdCommonDialog0", 4260, 360, 915, 315);
-  lblInFileInfo = new QLabel(Q(kInfoCaptionEmpty), fraStep1);
+  lblInFileInfo = new QLabel(W(kInfoCaptionEmpty), fraStep1);
   SetEnabledTextColour(lblInFileInfo, QColor(0, 128, 0));
   // Over the words of the frame's caption that it repeats, so that they
   // show as a blue link; it hides the black words beneath.
-  lblOrigin = new LinkLabel(Q(u"Velmar氏作成のタイ語辞書データファイル"), fraStep1);
+  lblOrigin = new LinkLabel(tr("Velmar氏作成のタイ語辞書データファイル"), fraStep1);
   lblOrigin->setFont(bold);
   SetEnabledTextColour(lblOrigin, QColor(0, 0, 255));
   lblOrigin->setAutoFillBackground(true);
@@ -293,45 +401,45 @@ void frmMain::CreateControls() {
   lblOrigin->setFocusPolicy(Qt::TabFocus);
   lblOrigin->setObjectName(QStringLiteral("lblOrigin"));
 
-  fraStep2 = frame(u"2. 変換オプションの指定", "fraStep2", 180, 1680, 5475, 3075);
-  Label3 = new QLabel(Q(u"作成するデータ："), fraStep2);
-  optDicType[0] = new QRadioButton(Q(u"タイ-日辞書"), fraStep2);
+  fraStep2 = frame(tr("2. 変換オプションの指定"), "fraStep2", 180, 1680, 5475, 3075);
+  Label3 = new QLabel(tr("作成するデータ："), fraStep2);
+  optDicType[0] = new QRadioButton(tr("タイ-日辞書"), fraStep2);
   place(optDicType[0], "optDicType0", 1680, 360, 1335, 315);
-  optDicType[1] = new QRadioButton(Q(u"日-タイ辞書"), fraStep2);
+  optDicType[1] = new QRadioButton(tr("日-タイ辞書"), fraStep2);
   place(optDicType[1], "optDicType1", 3060, 360, 1335, 315);
   imgHelp = new HelpPictureLabel(fraStep2);
   imgHelp->setCursor(HandPointer());
   imgHelp->setFocusPolicy(Qt::TabFocus);
-  imgHelp->setAccessibleName(QStringLiteral("ヘルプ"));
+  imgHelp->setAccessibleName(tr("ヘルプ"));
   place(imgHelp, "imgHelp", 4860, 360, 360, 360);
-  Label1 = new QLabel(Q(u"ファイル形式："), fraStep2);
+  Label1 = new QLabel(tr("ファイル形式："), fraStep2);
   cmbFormat = new QComboBox(fraStep2);
   place(cmbFormat, "cmbFormat", 1380, 840, 3255, 300);
-  Label2 = new QLabel(Q(u"文字コード："), fraStep2);
+  Label2 = new QLabel(tr("文字コード："), fraStep2);
   cmbEncoding = new QComboBox(fraStep2);
   place(cmbEncoding, "cmbEncoding", 1380, 1320, 3255, 300);
-  chkBOM = new QCheckBox(Q(u"BOM（Byte Order Mark）を出力する"), fraStep2);
+  chkBOM = new QCheckBox(tr("BOM（Byte Order Mark）を出力する"), fraStep2);
   place(chkBOM, "chkBOM", 1380, 1740, 3255, 315);
-  chkEnglish = new QCheckBox(Q(u"英語データを含める"), fraStep2);
+  chkEnglish = new QCheckBox(tr("英語データを含める"), fraStep2);
   place(chkEnglish, "chkEnglish", 300, 2160, 1695, 315);
-  chkPOS = new QCheckBox(Q(u"品詞データを含める"), fraStep2);
+  chkPOS = new QCheckBox(tr("品詞データを含める"), fraStep2);
   place(chkPOS, "chkPOS", 300, 2520, 1695, 315);
-  chkJapPOS = new QCheckBox(Q(u"品詞を日本語で表示する"), fraStep2);
+  chkJapPOS = new QCheckBox(tr("品詞を日本語で表示する"), fraStep2);
   place(chkJapPOS, "chkJapPOS", 2280, 2520, 2175, 315);
   // The Japanese-to-Thai index orders its pages itself: no hidden list box.
 
-  fraStep3 = frame(u"3. 変換したデータを保存するファイル名の指定", "fraStep3", 180, 5040, 5475, 915);
+  fraStep3 = frame(tr("3. 変換したデータを保存するファイル名の指定"), "fraStep3", 180, 5040, 5475, 915);
   txtFileName[1] = new QLineEdit(fraStep3);
   place(txtFileName[1], "txtFileName1", 300, 360, 3855, 285);
   // A file dropped here is the output path (see eventFilter), not text.
   txtFileName[1]->setAcceptDrops(true);
-  cmdCommonDialog[1] = new QPushButton(Q(u"参照..."), fraStep3);
+  cmdCommonDialog[1] = new QPushButton(tr("参照..."), fraStep3);
   place(cmdCommonDialog[1], "cmdCommonDialog1", 4260, 360, 915, 315);
 
-  cmdStart = new QPushButton(Q(kStartCaptionIdle), this);
+  cmdStart = new QPushButton(W(kStartCaptionIdle), this);
   place(cmdStart, "cmdStart", 4080, 6180, 1575, 375);
   cmdStart->setEnabled(false);
-  lblVersion = new QLabel(QStringLiteral("Version 1.0  Ranvelt 開発チーム"), this);
+  lblVersion = new QLabel(tr("Version 1.0  Ranvelt 開発チーム"), this);
 
   // The frames' captions are bold; their controls are not.
   for (QGroupBox* box : {fraStep1, fraStep2, fraStep3}) {
@@ -345,9 +453,14 @@ void frmMain::CreateControls() {
   fit(Label2, "Label2", 300, 1380, 180);
   fit(lblVersion, "lblVersion", 300, 6300, 195);
 
-  // What assistive tools read out for the lists and text boxes.
+  // What assistive tools read out for the lists, text boxes and buttons.
   Label1->setBuddy(cmbFormat);
   Label2->setBuddy(cmbEncoding);
+  cmbFormat->setAccessibleName(NameFromLabel(Label1->text()));
+  cmbEncoding->setAccessibleName(NameFromLabel(Label2->text()));
+  cmdCommonDialog[0]->setAccessibleName(tr("辞書データファイルを参照"));
+  cmdCommonDialog[1]->setAccessibleName(tr("保存するファイル名を参照"));
+  lblOrigin->setAccessibleName(lblOrigin->text());
   txtFileName[0]->setAccessibleName(fraStep1->title());
   txtFileName[1]->setAccessibleName(fraStep3->title());
   // In reading order; the window still opens with the input box focused.
@@ -371,6 +484,79 @@ void frmMain::CreateControls() {
     w->installEventFilter(this);
   }
   imgHelp->installEventFilter(this);
+  PlaceOriginOverCaption();
+}
+
+// The one place where the window departs from its table of controls: a
+// text of another language that is wider than its control gets the room it
+// needs. The control grows, what stands to its right in its row moves on,
+// the lists' column moves past the widest label, and the frames and the
+// window grow as far as a row or a frame's caption needs; the Browse
+// buttons and the Start button stay at the right edge. The Japanese
+// window keeps its table exactly.
+void frmMain::FitControlsToTexts() {
+  if (UiLanguage() == Language::Japanese) return;
+  // A grown control keeps a little air after its text, as the table's do.
+  const int air = Px(60);
+  const auto grow = [air](QWidget* w) {
+    const int shortfall = TextShortfall(w) + air;
+    if (shortfall > air) w->resize(w->width() + shortfall, w->height());
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdCommonDialog[0], cmdCommonDialog[1], optDicType[0], optDicType[1],
+                                                    cmbFormat, cmbEncoding, chkBOM, chkEnglish, chkPOS, chkJapPOS,
+                                                    cmdStart})
+    grow(w);
+  // The lists and the box under them share a column after the labels.
+  const int gap = Px(120);
+  const int column = std::max({cmbFormat->x(), Label1->geometry().right() + 1 + gap, Label2->geometry().right() + 1 + gap});
+  for (QWidget* w : std::initializer_list<QWidget*>{cmbFormat, cmbEncoding, chkBOM}) w->move(column, w->y());
+  // One width for the column, as the table has it.
+  const int columnWidth = std::max({cmbFormat->width(), cmbEncoding->width(), chkBOM->width()});
+  for (QWidget* w : std::initializer_list<QWidget*>{cmbFormat, cmbEncoding, chkBOM}) w->resize(columnWidth, w->height());
+  // Each row keeps at least the gap the table gives between its controls.
+  const std::vector<std::vector<QWidget*>> rows = {
+      {Label3, optDicType[0], optDicType[1], imgHelp},
+      {chkPOS, chkJapPOS},
+  };
+  for (const auto& row : rows) {
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      const int least = row[i - 1]->geometry().right() + 1 + Px(45);
+      if (row[i]->x() < least) row[i]->move(least, row[i]->y());
+    }
+  }
+  // How wide the frames must be: every control and a margin inside, every
+  // caption.
+  const int margin = Px(300);
+  int frameWidth = fraStep1->width();
+  for (QGroupBox* frame : {fraStep1, fraStep2, fraStep3}) {
+    for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (child == lblOrigin || child == txtFileName[0] || child == txtFileName[1]) continue;
+      frameWidth = std::max(frameWidth, child->geometry().right() + 1 + margin);
+    }
+    frameWidth = std::max(frameWidth, QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + 2 * margin);
+  }
+  // The file information at its widest: any month, a count of six digits.
+  const QFontMetrics info(lblInFileInfo->font());
+  for (std::uint8_t month = 1; month <= 12; ++month) {
+    DbfHeader widest;
+    widest.recordCount = 999999;
+    widest.lastUpdate = {126, month, 28};
+    frameWidth = std::max(frameWidth, lblInFileInfo->x() + info.horizontalAdvance(Q(DatabaseSummary(widest))) + margin);
+  }
+  const int wider = frameWidth - fraStep1->width();
+  for (QGroupBox* frame : {fraStep1, fraStep2, fraStep3}) frame->resize(frameWidth, frame->height());
+  // The Browse buttons at the frame's right margin, their text boxes up to them.
+  for (int i = 0; i < 2; ++i) {
+    QPushButton* button = cmdCommonDialog[i];
+    button->move(frameWidth - margin - button->width(), button->y());
+    QLineEdit* box = txtFileName[i];
+    box->resize(button->x() - Px(105) - box->x(), box->height());
+  }
+  cmdStart->move(fraStep1->geometry().right() + 1 - cmdStart->width(), cmdStart->y());
+  setFixedSize(width() + std::max(0, wider), height());
+  if (const QScreen* s = screen()) {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+  }
   PlaceOriginOverCaption();
 }
 
@@ -408,9 +594,9 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::Form_Load() {
   SetWindowCaption(kApplicationTitle);
-  for (const char16_t* item : kFormatItems) cmbFormat->addItem(Q(item));
+  for (const char* item : kFormatItems) cmbFormat->addItem(W(item));
   cmbFormat->setCurrentIndex(0);
-  for (const char16_t* item : kEncodingItems) cmbEncoding->addItem(Q(item));
+  for (const char* item : kEncodingItems) cmbEncoding->addItem(W(item));
   cmbEncoding->setCurrentIndex(0);
 
   connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
@@ -432,10 +618,10 @@ void frmMain::Form_Load() {
       {chkEnglish, &OptionState::SetEnglish},
       {chkJapPOS, &OptionState::SetJapanesePartOfSpeech},
   };
-  for (const auto& [box, set] : boxes) {
-    // A copy: clang 14 cannot capture a structured binding.
-    connect(box, &QCheckBox::toggled, this, [this, setter = set](bool checked) {
-      (options_.*setter)(checked);
+  for (const auto& [box, setter] : boxes) {
+    // A copy: Debian's clang takes no structured binding into a lambda.
+    connect(box, &QCheckBox::toggled, this, [this, set = setter](bool checked) {
+      (options_.*set)(checked);
       ShowOptions();
     });
   }
@@ -505,7 +691,7 @@ void frmMain::readDBFheader() {
   if (input.isEmpty()) return;
   SetApplicationWaitPointer(true);
   SetWindowEnabled(false);
-  SetInfoCaption(kLoadingCaption);
+  SetInfoCaption(T(W(kLoadingCaption)));
   const auto restore = [this] {
     SetWindowEnabled(true);
     SetApplicationWaitPointer(false);
@@ -534,7 +720,7 @@ void frmMain::Started(DicType) {
   failure_.reset();
   SetFramesEnabled(false);
   setCursor(Qt::WaitCursor);
-  cmdStart->setText(Q(kStartCaptionRunning));
+  cmdStart->setText(W(kStartCaptionRunning));
 }
 
 void frmMain::Progress(RunPhase phase, std::int64_t percent) {
@@ -569,13 +755,13 @@ void frmMain::Finished(const RunEnd& end) {
   if (const Text message = EndMessage(end); !message.empty())
     ShowMessage(message, MessageIcon::Information, kApplicationTitle);
   SetFramesEnabled(true);
-  cmdStart->setText(Q(kStartCaptionIdle));
+  cmdStart->setText(W(kStartCaptionIdle));
   unsetCursor();
   SetWindowCaption(kApplicationTitle);
   running_ = false;
   // A failure shows over the idle window: the run is over by then.
   if (const std::optional<RunFailure> failure = std::exchange(failure_, std::nullopt))
-    ShowMessage(FailureMessage(*failure), MessageIcon::Error, kRunFailureTitle);
+    ShowMessage(FailureMessage(*failure), MessageIcon::Error, T(W(kRunFailureTitle)));
 }
 
 // ---- Option rules ------------------------------------------------------
@@ -612,7 +798,7 @@ void frmMain::cmbEncoding_Click() {
 void frmMain::optDicType_Click(int index) {
   // The box shows before the new state does.
   if (options_.ChooseDirection(index == 1 ? DicType::JapaneseToThai : DicType::ThaiToJapanese))
-    ShowMessage(kJapaneseThaiCautionText, MessageIcon::Information, kJapaneseThaiCautionTitle);
+    ShowMessage(JapaneseThaiCautionText(), MessageIcon::Information, JapaneseThaiCautionTitle());
   ShowOptions();
 }
 
@@ -635,7 +821,7 @@ void frmMain::UpdateStartButton() {
   if (!NamesExistingFile(input) || IsBlank(T(input))) ready = false;
   if (IsBlank(T(output))) ready = false;
   if (OutputNamesInput()) {
-    ShowMessage(kSameNameMessage, MessageIcon::Error, kSameNameTitle);
+    ShowMessage(SameNameMessage(), MessageIcon::Error, T(W(kSameNameTitle)));
     ready = false;
   }
   cmdStart->setEnabled(ready);
@@ -660,7 +846,7 @@ void frmMain::txtFileName_Change(int index) {
   if (!input.isEmpty() && NamesExistingFile(input)) {
     readDBFheader();
   } else {
-    SetInfoCaption(kInfoCaptionEmpty);
+    SetInfoCaption(T(W(kInfoCaptionEmpty)));
   }
 }
 
@@ -673,7 +859,7 @@ void frmMain::cmdStart_Click() {
   }
   // The format may have changed since the paths did: StarDict's other files.
   if (OutputNamesInput()) {
-    ShowMessage(kSameNameMessage, MessageIcon::Error, kSameNameTitle);
+    ShowMessage(SameNameMessage(), MessageIcon::Error, T(W(kSameNameTitle)));
     return;
   }
   run_.RunConversion(db_, CurrentOptions(), {T(txtFileName[0]->text()), T(txtFileName[1]->text())});
@@ -712,24 +898,79 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 // ---- File dialogs, help and link --------------------------------------
 
-std::optional<QString> frmMain::RunFileDialog(const FileDialogRequest& request) {
-  if (fileDialogHook) return fileDialogHook(request);
+std::optional<QString> frmMain::ShowFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(this, request.title);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters(request.nameFilters);
-  dialog.selectNameFilter(request.nameFilters.value(0));
+  // The window asks about every file of the output itself.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // The list shows each text as it is ("全てのファイル (*.*)"), while the
+  // pattern after it decides: "*" lists names without a period too.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  QStringList filters;
+  for (qsizetype i = 0; i < request.nameFilters.size(); ++i)
+    filters << request.nameFilters[i] + QStringLiteral(" (") + request.filterPatterns.value(i) + QStringLiteral(")");
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.value(0));
   dialog.setDefaultSuffix(request.defaultSuffix);
   dialog.setDirectory(request.initialFolder);
   dialog.selectFile(request.initialFileName);
+  FitFileDialogColumns(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+std::optional<QString> frmMain::RunFileDialog(FileDialogRequest request) {
   for (;;) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    const std::optional<QString> chosen = fileDialogHook ? fileDialogHook(request) : ShowFileDialog(request);
+    if (!chosen || !request.save) return chosen;
     // Qt's own save dialog takes a name in a missing folder; ask again
     // until the folder exists, as the platforms' dialogs do.
-    if (!request.save || QFileInfo(chosen).absoluteDir().exists()) return chosen;
-    ShowMessage(kMissingFolderText, MessageIcon::Error, T(request.title));
+    if (!QFileInfo(*chosen).absoluteDir().exists()) {
+      ShowMessage(T(W(kMissingFolderText)), MessageIcon::Error, T(request.title));
+    } else if (MayReplace(*chosen, T(request.title))) {
+      return chosen;
+    }
+    request.initialFileName = *chosen;
+    request.initialFolder = QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath());
+    StartInExistingFolder(request);
   }
+}
+
+bool frmMain::MayReplace(const QString& output, const Text& title) {
+  QStringList existing;
+  for (const std::filesystem::path& file : OutputFilePaths(CurrentOptions(), PathOf(output))) {
+    const QString name = QDir::toNativeSeparators(Q(PathText(file)));
+    if (QFileInfo::exists(name)) existing << name;
+  }
+  if (existing.isEmpty()) return true;
+  const QString text = tr("次のファイルは既に存在します。置き換えますか？", nullptr, int(existing.size())) +
+                       QStringLiteral("\r\n") + existing.join(QStringLiteral("\r\n"));
+  return AskYesNo(T(text), title);
+}
+
+bool frmMain::AskYesNo(const Text& text, const Text& title) {
+  if (questionHook) return questionHook(text, title);
+  QString body = Q(text);
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  UnwrappedMessageBox box(QMessageBox::Warning, Q(title), body, QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void frmMain::StartInExistingFolder(FileDialogRequest& request) const {
+  QString folder = request.initialFolder;
+  while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  if (folder == request.initialFolder) return;
+  // The dialog would drop a name whose folder is missing.
+  if (!QFileInfo(folder).isDir()) folder = QDir::currentPath();
+  const QString name = Q(BaseFileName(T(QDir::fromNativeSeparators(request.initialFileName)), u'/'));
+  request.initialFolder = QDir::toNativeSeparators(folder);
+  request.initialFileName = QDir::toNativeSeparators(QDir(folder).filePath(name));
 }
 
 void frmMain::cmdCommonDialog_Click(int index) {
@@ -737,9 +978,9 @@ void frmMain::cmdCommonDialog_Click(int index) {
   FileDialogRequest request;
   if (index == 0) {
     const DialogStart start = InputDialogStart(T(txtFileName[0]->text()), current, Separator());
-    request.title = Q(kInputDialogTitle);
-    request.nameFilters = {NameFilter(Q(kDatabaseFilter), QStringLiteral("*.dbf")),
-                           NameFilter(Q(kAllFilesFilter), QStringLiteral("*.*"))};
+    request.title = W(kInputDialogTitle);
+    request.nameFilters = {W(kDatabaseFilter), W(kAllFilesFilter)};
+    request.filterPatterns = {QStringLiteral("*.dbf"), QStringLiteral("*")};
     request.defaultSuffix = QStringLiteral("dbf");
     request.initialFileName = Q(start.fileName);
     request.initialFolder = Q(start.folder);
@@ -750,13 +991,15 @@ void frmMain::cmdCommonDialog_Click(int index) {
                                                 NamesExistingFile(txtFileName[0]->text()), T(formatItem), current,
                                                 Separator());
     request.save = true;
-    request.title = Q(kOutputDialogTitle);
-    request.nameFilters = {NameFilter(formatItem, QStringLiteral("*") + Q(extension)),
-                           NameFilter(Q(kAllFilesFilter), QStringLiteral("*.*"))};
+    request.title = W(kOutputDialogTitle);
+    request.nameFilters = {formatItem, W(kAllFilesFilter)};
+    request.filterPatterns = {QStringLiteral("*") + Q(extension), QStringLiteral("*")};
     request.defaultSuffix = Q(extension).mid(1);
-    request.initialFileName = Q(start.fileName);
+    // The input's own path, as typed, may be proposed: in the system's form.
+    request.initialFileName = QDir::toNativeSeparators(Q(start.fileName));
     request.initialFolder = Q(start.folder);
   }
+  StartInExistingFolder(request);
   if (const std::optional<QString> chosen = RunFileDialog(request)) SetChosenPath(index, *chosen);
 }
 
@@ -771,35 +1014,50 @@ void frmMain::SetChosenPath(int index, const QString& path) {
 }
 
 QString frmMain::HelpFilePath() {
+  // Japanese is Help.html; the others Help.en.html and Help.th.html, or
+  // Help.html where theirs is missing.
+  const QString code = QString::fromLatin1(LanguageCode(UiLanguage()));
+  QStringList names;
+  if (UiLanguage() != Language::Japanese) names << QStringLiteral("Help.%1.html").arg(code);
+  names << QStringLiteral("Help.html");
   const QDir programFolder(QCoreApplication::applicationDirPath());
-  const QString beside = programFolder.filePath(QStringLiteral("Help.html"));
-  if (QFileInfo::exists(beside)) return beside;
-  const QString installed =
-      QDir::cleanPath(programFolder.filePath(QStringLiteral(RANVELT_HELP_RELATIVE_DIR "/Help.html")));
-  if (QFileInfo::exists(installed)) return installed;
-  return beside;
+  for (const QString& name : names) {
+    const QString beside = programFolder.filePath(name);
+    if (QFileInfo::exists(beside)) return beside;
+    const QString installed = QDir::cleanPath(programFolder.filePath(QStringLiteral(RANVELT_HELP_RELATIVE_DIR "/") + name));
+    if (QFileInfo::exists(installed)) return installed;
+  }
+  return programFolder.filePath(names.constFirst());
 }
 
 QString frmMain::DataPageAddress() { return QStringLiteral(RANVELT_DATA_PAGE_ADDRESS); }
 
-void frmMain::OpenUrl(const QUrl& url) {
-  if (openUrlHook) {
-    openUrlHook(url);
-  } else {
-    // As with any shell open, a missing file or browser shows no message.
-    QDesktopServices::openUrl(url);
-  }
+QUrl frmMain::DataPageUrl() {
+  if (!DataPageAddress().isEmpty()) return QUrl(DataPageAddress());
+  // Without a page of its own: what the help says of where the data comes
+  // from.
+  QUrl help = QUrl::fromLocalFile(HelpFilePath());
+  help.setFragment(QStringLiteral("data"));
+  return help;
+}
+
+void frmMain::OpenUrl(const QUrl& url, const Text& failure) {
+  const bool opened = openUrlHook ? openUrlHook(url) : QDesktopServices::openUrl(url);
+  if (opened) return;
+  // Nothing on the desktop opens it (no xdg-open, no browser).
+  const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+  ShowMessage(failure + u"\r\n" + T(shown), MessageIcon::Error, kApplicationTitle);
 }
 
 void frmMain::imgHelp_Click() {
   imgHelp->setCursor(Qt::WaitCursor);
-  OpenUrl(QUrl::fromLocalFile(HelpFilePath()));
+  OpenUrl(QUrl::fromLocalFile(HelpFilePath()), T(tr("ヘルプファイルを開けませんでした。")));
   imgHelp->setCursor(HandPointer());
 }
 
 void frmMain::lblOrigin_Click() {
   lblOrigin->setCursor(Qt::WaitCursor);
-  OpenUrl(QUrl(DataPageAddress()));
+  OpenUrl(DataPageUrl(), T(tr("辞書データの入手先を開けませんでした。")));
   lblOrigin->setCursor(HandPointer());
 }
 
@@ -839,7 +1097,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         drop->acceptProposedAction();
-        if (event->type() == QEvent::Drop) SetChosenPath(1, *path);
+        // The question the output dialog asks about a file that is there.
+        if (event->type() == QEvent::Drop && MayReplace(*path, T(W(kOutputDialogTitle)))) SetChosenPath(1, *path);
         return true;
       }
       break;
@@ -889,6 +1148,16 @@ std::optional<QString> frmMain::DroppedFilePath(const QDropEvent* event) const {
 std::optional<QString> frmMain::DroppedDatabasePath(const QDropEvent* event) const {
   if (!fraStep1->isEnabled()) return std::nullopt;
   return DroppedFilePath(event);
+}
+
+void frmMain::OpenDatabase(const QString& path) {
+  const QString native = QDir::toNativeSeparators(path);
+  if (NamesExistingFile(native)) {
+    SetChosenPath(0, native);
+    return;
+  }
+  ShowMessage(Arg(T(tr("データベースファイルが見つかりません: %1")), 1, T(native)), MessageIcon::Error,
+              kApplicationTitle);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {

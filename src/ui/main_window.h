@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include "database/dbf.h"
@@ -26,7 +27,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QUrl;
 
 namespace ranvelt {
 
@@ -34,7 +34,8 @@ namespace ranvelt {
 struct FileDialogRequest {
   bool save = false;  // output dialog: any name in an existing folder, asks before overwriting
   QString title;
-  QStringList nameFilters;  // the first is shown first
+  QStringList nameFilters;     // as the list shows them; the first is shown first
+  QStringList filterPatterns;  // what each of them lists: "*.dbf", "*"
   QString defaultSuffix;    // without its period
   QString initialFileName;
   QString initialFolder;
@@ -54,7 +55,10 @@ class frmMain final : public QWidget, public RunObserver {
   std::function<void(const Text& text, MessageIcon icon, const Text& title)> messageHook;
   // Returns the chosen path, or nullopt when the dialog was cancelled.
   std::function<std::optional<QString>(const FileDialogRequest&)> fileDialogHook;
-  std::function<void(const QUrl&)> openUrlHook;
+  // Whether the address was opened.
+  std::function<bool(const QUrl&)> openUrlHook;
+  // A Yes/No question; true for Yes.
+  std::function<bool(const Text& text, const Text& title)> questionHook;
 
   // Modal box with one OK button (the hook's, when set); the text may hold
   // a CR LF line break.
@@ -67,6 +71,9 @@ class frmMain final : public QWidget, public RunObserver {
   void readDBFheader();
 
   void UpdateStartButton();
+  // The database the program was started with: loaded as a drop loads it;
+  // a message when it names no file.
+  void OpenDatabase(const QString& path);
   // The options of a run, as the controls show them.
   ConversionOptions CurrentOptions() const { return options_.Options(); }
 
@@ -79,11 +86,16 @@ class frmMain final : public QWidget, public RunObserver {
   void Progress(RunPhase phase, std::int64_t percent) override;
   void Failed(const RunFailure& failure) override;
   void Finished(const RunEnd& end) override;
-  // The help file that imgHelp opens: beside the executable, else in the
-  // installed data folder; the one beside the executable when neither exists.
+  // The help file that imgHelp opens, in the UI language (Japanese where
+  // that one is missing): beside the executable, else in the installed
+  // data folder; the one beside the executable when neither exists.
   static QString HelpFilePath();
-  // The web page where the dictionary data is published (lblOrigin).
+  // The web page where the dictionary data is published, as the build
+  // names it; empty when it names none.
   static QString DataPageAddress();
+  // What lblOrigin opens: that page, else the help's section on where the
+  // dictionary data comes from.
+  static QUrl DataPageUrl();
 
   // The controls, under their own names (also their object names).
   QGroupBox* fraStep1 = nullptr;
@@ -119,6 +131,7 @@ class frmMain final : public QWidget, public RunObserver {
   void CreateControls();
   void Form_Load();
   void PlaceOriginOverCaption();
+  void FitControlsToTexts();
 
   void cmdStart_Click();
   void cmdCommonDialog_Click(int index);
@@ -145,8 +158,19 @@ class frmMain final : public QWidget, public RunObserver {
   bool NamesExistingFile(const QString& path) const;
   // Whether the output path, or a file of the output, names the input file.
   bool OutputNamesInput() const;
-  std::optional<QString> RunFileDialog(const FileDialogRequest& request);
-  void OpenUrl(const QUrl& url);
+  // The dialog as the hook or Qt shows it, until it gives a name the user
+  // may write to, or is cancelled.
+  std::optional<QString> RunFileDialog(FileDialogRequest request);
+  std::optional<QString> ShowFileDialog(const FileDialogRequest& request);
+  // The folder of the initial name, or its nearest existing parent.
+  void StartInExistingFolder(FileDialogRequest& request) const;
+  // Asks before any existing file of the output at `output` is replaced;
+  // true when none exists or the user agrees.
+  bool MayReplace(const QString& output, const Text& title);
+  bool AskYesNo(const Text& text, const Text& title);
+  // Opens the address; a message box in the window's language when that
+  // fails. `what` names it in the message.
+  void OpenUrl(const QUrl& url, const Text& failure);
   // The one existing file that a drag holds, as a dialog would return it.
   std::optional<QString> DroppedFilePath(const QDropEvent* event) const;
   std::optional<QString> DroppedDatabasePath(const QDropEvent* event) const;

@@ -181,13 +181,47 @@ TEST(CommandLine, PathsKeepTheirCharacters) {
 #endif
 }
 
-TEST(CommandLine, TitleNamesTheStarDictBook) {
+TEST(CommandLine, TitleNamesTheStarDictBookAndTheYomitanDictionary) {
   ParseResult r = ParseCommandLine({"-f", "stardict", "--title=タイ語 辞書", "in.dbf", "out.ifo"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
   EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語 辞書");
+  // One file: the standard output will do.
+  r = ParseCommandLine({"--title", "タイ語", "-f", "yomitan", "in.dbf", "-"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.bookTitle, u"タイ語");
+  EXPECT_EQ(r.commandLine->options.format, OutputFormat::Yomitan);
+  EXPECT_EQ(r.commandLine->options.encoding, OutputEncoding::Utf8);
+  EXPECT_FALSE(r.commandLine->options.writeBom);
   r = ParseCommandLine({"-f", "stardict", "in.dbf", "out.ifo"});
   ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
   EXPECT_EQ(r.commandLine->options.bookTitle, u"");
+}
+
+TEST(CommandLine, DatabaseOptionsReachTheRun) {
+  ParseResult r = ParseCommandLine({"-f", "sql", "--sql-dialect=postgresql", "--if-exists", "replace", "--skip-deleted",
+                                    "in.dbf", "out.sql"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  ConversionOptions o = r.commandLine->options;
+  EXPECT_EQ(o.sqlDialect, SqlDialect::PostgreSql);
+  EXPECT_EQ(o.ifTableExists, IfTableExists::Replace);
+  EXPECT_TRUE(o.skipDeleted);
+  // Without -e the dialects that refuse the default encoding take UTF-8.
+  EXPECT_EQ(o.encoding, OutputEncoding::Utf8);
+  EXPECT_FALSE(o.writeBom);
+  r = ParseCommandLine({"-f", "sql", "--sql-dialect", "postgresql", "-e", "utf16", "in.dbf", "out.sql"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_EQ(r.commandLine->options.encoding, OutputEncoding::Utf16);
+  r = ParseCommandLine({"-f", "tsv", "--header", "in.dbf", "out.tsv"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  EXPECT_TRUE(r.commandLine->options.headerRow);
+  // Unasked, the options are the window's: today's bytes.
+  r = ParseCommandLine({"-f", "sql", "in.dbf", "out.sql"});
+  ASSERT_TRUE(r.commandLine) << ToUtf8(r.error);
+  o = r.commandLine->options;
+  EXPECT_EQ(o.sqlDialect, SqlDialect::MySql);
+  EXPECT_EQ(o.ifTableExists, IfTableExists::Fail);
+  EXPECT_FALSE(o.headerRow || o.skipDeleted);
+  EXPECT_EQ(o.encoding, OutputEncoding::TisShiftJis);
 }
 
 TEST(CommandLine, InfoTakesTheInputAlone) {
@@ -253,10 +287,22 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
       {{"-f", "stardict", "-e", "tis-sjis", "a", "b"}, u"UTF-8 だけ"},
       {{"-e", "utf16", "-f", "sqlite", "a", "b"}, u"-e utf8"},
       {{"-f", "sqlite", "--bom", "a", "b"}, u"--bom"},
+      {{"-f", "yomitan", "-e", "thaifont", "a", "b"}, u"Yomitan 辞書形式の文字コードは UTF-8 だけ"},
+      {{"-f", "yomitan", "--bom", "a", "b"}, u"Yomitan 辞書形式には BOM"},
       {{"-f", "stardict", "a", "-"}, u"標準出力には書き出せません"},
       {{"--title", "本", "a", "b"}, u"-f stardict"},
+      {{"-f", "sqlite", "--title", "本", "a", "b"}, u"-f yomitan"},
       {{"-f", "stardict", "--title", " ", "a", "b"}, u"--title の値が空"},
       {{"-f", "stardict", "a", "b", "--title"}, u"--title"},
+      // The options of databases and data tools, where they have no use.
+      {{"--sql-dialect", "sqlite", "a", "b"}, u"-f sql"},
+      {{"-f", "csv", "--if-exists", "replace", "a", "b"}, u"-f sql"},
+      {{"-f", "sql", "--sql-dialect", "oracle", "a", "b"}, u"mysql、postgresql、sqlite"},
+      {{"-f", "sql", "--if-exists", "drop", "a", "b"}, u"fail、replace、append"},
+      {{"-f", "sql", "--header", "a", "b"}, u"-f csv"},
+      {{"-f", "sql", "--sql-dialect", "postgresql", "-e", "tis-sjis", "a", "b"}, u"utf8、utf16、utf16be だけ"},
+      {{"-f", "sql", "--sql-dialect", "postgresql", "-e", "thaifont", "a", "b"}, u"-e utf8"},
+      {{"-f", "sql", "--sql-dialect", "sqlite", "-e", "utf16", "a", "b"}, u"UTF-8 だけ"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -271,7 +317,9 @@ TEST(CommandLine, HelpListsEveryOptionAndTheInterruptStatuses) {
   const Text help = HelpText();
   for (const char16_t* name : {u"-d, --direction", u"-f, --format", u"-e, --encoding", u"--bom", u"--no-bom",
                                u"--no-english", u"--no-pos", u"--pos-japanese", u"--pos-english", u"--info", u"-q, --quiet", u"-h, --help",
-                               u"--version", u"--title", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite",
+                               u"--version", u"--title", u"--sql-dialect mysql|postgresql|sqlite",
+                               u"--if-exists fail|replace|append", u"replace はそのデータベースにある thaidic テーブルをデータごと削除します",
+                               u"--header", u"--skip-deleted", u"thai-japanese|japanese-thai", u"pdic|csv|tsv|sql|stardict|sqlite|yomitan",
                                u"tis-sjis|utf8|utf16|utf16be|thaifont", u"129", u"130", u"143",
                                u"SIGTERM", u"\"-\"", u"出力先にあったファイルは変換前のまま残り"})
     EXPECT_NE(help.find(name), Text::npos) << ToUtf8(name);

@@ -37,8 +37,9 @@ expect() {
   fi
 }
 
-expect "pdic|csv|tsv|sql|stardict|sqlite" ranvelt-convert -f ""
-expect "pdic|csv|tsv|sql|stardict|sqlite" ranvelt-convert -qf ""
+expect "pdic|csv|tsv|sql|stardict|sqlite|yomitan" ranvelt-convert -f ""
+expect "pdic|csv|tsv|sql|stardict|sqlite|yomitan" ranvelt-convert -qf ""
+expect "yomitan" ranvelt-convert --format=y
 expect "sql|stardict|sqlite" ranvelt-convert --format=s
 expect "utf16|utf16be" ranvelt-convert --encoding = utf1
 expect "japanese-thai" ranvelt-convert --direction=j
@@ -60,6 +61,28 @@ expect "notes.txt" ranvelt-convert -f stardict --title Book words.dbf n
 # After "--" a word that starts with a dash is a file name.
 expect "" ranvelt-convert -- --
 expect "words.dbf" ranvelt-convert -- w
+
+# Listing the options (a second Tab): each with the first line of its
+# --help text, in the language asked for; one choice goes in bare.
+described() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  COMP_TYPE=63 "$function"
+  printf '%s\n' "${COMPREPLY[@]}"
+}
+PATH=$(dirname "$convert"):$PATH
+got=$(described ranvelt-convert --no-)
+want=$'--no-bom      BOM を出力しない（utf8 の既定）\n--no-english  英語データを含めない\n--no-pos      品詞データを含めない'
+[ "$got" = "$want" ] || { echo "[--no- listed]: got '$got'"; failed=1; }
+got=$(described ranvelt-convert --lang th -f csv --ti)
+[ "$got" = "--title" ] || { echo "[--ti listed]: got '$got'"; failed=1; }
+got=$(described ranvelt-convert --lang en --pos-)
+want=$'--pos-japanese  Show the part of speech in Japanese (the default),\n--pos-english   Show the part of speech as English abbreviations'
+[ "$got" = "$want" ] || { echo "[--pos- listed in English]: got '$got'"; failed=1; }
+got=$(described ranvelt-convert --lang=th --p)
+grep -qx -- '--pos           รวมข้อมูลชนิดของคำ (ค่าเริ่มต้น)' <<<"$got" || { echo "[--p listed in Thai]: got '$got'"; failed=1; }
+expect "ja|en|th" ranvelt-convert --lang ""
 
 if ((failed)); then
   echo "FAILED"

@@ -198,6 +198,43 @@ TEST_F(ConvertProgram, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(h.out, r.out);
 }
 
+// The language: --lang, else LANGUAGE, LC_ALL, LC_MESSAGES and LANG; every
+// message of the parse is in it, even one before --lang.
+TEST_F(ConvertProgram, MessagesInTheLanguageAskedFor) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the variables are set the POSIX shell's way; tests/windows/run.sh asks with --lang";
+#endif
+  const std::string missing = (dir_ / "missing.dbf").string();
+  struct Case {
+    std::string environment;
+    std::vector<std::string> args;
+    std::string expected;  // the start of standard error
+  };
+  const Case cases[] = {
+      {"LANGUAGE= LANG=C", {"--info", missing}, "ranvelt-convert: 入力ファイルが見つかりません: "},
+      {"LANGUAGE= LANG=en_US.UTF-8", {"--info", missing}, "ranvelt-convert: Input file not found: "},
+      {"LANGUAGE= LC_ALL=th_TH.UTF-8 LANG=en_US.UTF-8", {"--info", missing}, "ranvelt-convert: ไม่พบไฟล์ต้นฉบับ: "},
+      {"LANGUAGE=fr:th LANG=en_US.UTF-8", {"--info", missing}, "ranvelt-convert: ไม่พบไฟล์ต้นฉบับ: "},
+      {"LANGUAGE= LANG=en_US.UTF-8", {"--lang", "ja", "--info", missing}, "ranvelt-convert: 入力ファイルが見つかりません: "},
+      {"", {"--bogus", "--lang=en"}, "ranvelt-convert: unknown option: --bogus\nUsage: ranvelt-convert"},
+      {"", {"--lang", "xx", In(), "out.txt"},
+       "ranvelt-convert: --lang の値が正しくありません: \"xx\"（ja、en、th のいずれかを指定してください）"},
+      {"LANGUAGE=en", {"--lang", "th", "-f", "stardict", In(), "-"}, "ranvelt-convert: พจนานุกรม StarDict ประกอบด้วยหลายไฟล์"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args, NullDevice(), c.environment);
+    EXPECT_EQ(r.err.substr(0, c.expected.size()), c.expected) << c.environment << "\n" << r.err;
+  }
+  Result r = Run({"--lang", "en", "--info", In()});
+  EXPECT_EQ(r.out, "File information:  Records: 3   Updated: Feb 15, 2005\n");
+  // Thai dates count the years of the Buddhist Era.
+  r = Run({"--lang", "th", "--info", In()});
+  EXPECT_EQ(r.out, "ข้อมูลไฟล์:  จำนวนระเบียน 3   ปรับปรุงเมื่อ 15 ก.พ. 2548\n");
+  r = Run({"--lang=th", "--help"});
+  EXPECT_NE(r.out.find("ตัวเลือก:"), std::string::npos);
+  EXPECT_NE(r.out.find("--lang ja|en|th"), std::string::npos);
+}
+
 TEST_F(ConvertProgram, InfoPrintsTheInformationLine) {
   const Result r = Run({"--info", In()});
   EXPECT_EQ(r.exitCode, 0) << r.err;

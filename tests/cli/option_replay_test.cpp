@@ -45,8 +45,10 @@ std::string OutputBytes(const ConversionOptions& o) {
     EXPECT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "out.ifo"), ConversionRun::Outcome::Completed);
     std::string bytes;
     for (const std::filesystem::path& path : OutputFilePaths(o, dir / "out.ifo")) {
-      std::ifstream in(path, std::ios::binary);
-      bytes.append(std::istreambuf_iterator<char>(in), {});
+      {
+        std::ifstream in(path, std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), {});
+      }  // closed: Windows removes no open file
       std::filesystem::remove(path);
     }
     return bytes;
@@ -69,7 +71,7 @@ std::string OutputBytes(const ConversionOptions& o) {
 // What the converter's user types to get what the window shows.
 std::vector<std::string> CommandLineFor(const OptionState& s) {
   static const char* const kDirections[] = {"thai-japanese", "japanese-thai"};
-  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql", "stardict", "sqlite"};
+  static const char* const kFormats[] = {"pdic", "csv", "tsv", "sql", "stardict", "sqlite", "yomitan"};
   static const char* const kEncodings[] = {"tis-sjis", "utf8", "utf16", "utf16be", "thaifont"};
   std::vector<std::string> args = {"-d", kDirections[static_cast<int>(s.direction())],
                                    "-f", kFormats[static_cast<int>(s.format())],

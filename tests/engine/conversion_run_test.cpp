@@ -359,9 +359,9 @@ TEST_P(FailedRun, ReportsAndKeepsTheExistingFile) {
 
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(ui.failures[0].code, std::errc::no_space_on_device);
-  EXPECT_EQ(FailureMessage(ui.failures[0]), Text(c.firstLine) + u"\r\n" + PathText(target) + u"\r\n理由: " +
+  EXPECT_EQ(FailureMessage(ui.failures[0]), Text(c.firstLine) + u"\r\n" + PathText(target) + u"\r\n（理由：" +
                                                 FailingFileSystem::Reason() +
-                                                u"\r\n出力先のファイルは変更されていません。");
+                                                u"）\r\n出力先のファイルは変更されていません。");
   ASSERT_GE(ui.log.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(ui.log.end() - 2, ui.log.end()), (std::vector<std::string>{"failed", "finished"}));
   ExpectEnded(ui, Outcome::Failed);
@@ -396,7 +396,7 @@ TEST(ConversionRun, OutputFolderThatDoesNotExistIsReported) {
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n" + PathText(target) +
-                                                u"\r\n理由: ファイルまたはフォルダーが見つかりません"
+                                                u"\r\n（理由：ファイルまたはフォルダーが見つかりません）"
                                                 u"\r\n出力先のファイルは変更されていません。");
   ExpectEnded(ui, Outcome::Failed);
 }
@@ -416,15 +416,15 @@ TEST(ConversionRun, FailureMessages) {
     RunFailure failure;
     Text message;
   } cases[] = {
-      {written, u"出力ファイルに書き込めませんでした。\r\n/dev/x\r\n理由: 入出力エラーが発生しました\r\n"
+      {written, u"出力ファイルに書き込めませんでした。\r\n/dev/x\r\n（理由：入出力エラーが発生しました）\r\n"
                 u"出力先には途中までのデータが書き込まれています。"},
-      {left, u"出力ファイルの書き込みを完了できませんでした。\r\no.txt\r\n理由: ディスクの空き領域が足りません\r\n"
+      {left, u"出力ファイルの書き込みを完了できませんでした。\r\no.txt\r\n（理由：ディスクの空き領域が足りません）\r\n"
              u"出力先のファイルは変更されていません。\r\n一時ファイルを削除できませんでした: .o.txt.tmp"},
-      {built, u"出力データを作成できませんでした。\r\no.sqlite\r\n理由: database or disk is full\r\n"
+      {built, u"出力データを作成できませんでした。\r\no.sqlite\r\n（理由：database or disk is full）\r\n"
               u"出力先のファイルは変更されていません。"},
       {memory, u"メモリが足りないため、変換を続けられませんでした。\r\n"
                u"出力先のファイルは途中まで書き換えられている可能性があります。\r\n"
-               u"元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の "
+               u"元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の"
                u"「.ファイル名.ranvelt-….old」に残してあります。"},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
@@ -441,7 +441,7 @@ TEST(ConversionRun, OutputTextThatCanBeNoPathIsReported) {
   EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), {u"in.dbf", output}), Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n" + output +
-                                                u"\r\n理由: ファイル名に使えない文字が含まれています"
+                                                u"\r\n（理由：ファイル名に使えない文字が含まれています）"
                                                 u"\r\n出力先のファイルは変更されていません。");
   ExpectEnded(ui, Outcome::Failed);
   EXPECT_TRUE(dir.Files().empty());
@@ -464,9 +464,9 @@ TEST(ConversionRun, CancelWhoseRemovalFailsIsReported) {
   ASSERT_EQ(ui.failures.size(), 1u);
   // The failing file system names the output path as the file it could not remove.
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"中止した変換の一時ファイルを削除できませんでした。\r\n" +
-                                                PathText(dir / "o.txt") + u"\r\n理由: " +
+                                                PathText(dir / "o.txt") + u"\r\n（理由：" +
                                                 FailingFileSystem::Reason() +
-                                                u"\r\n出力先のファイルは変更されていません。");
+                                                u"）\r\n出力先のファイルは変更されていません。");
   EXPECT_EQ(ReadBytes(dir / "o.txt"), AsciiBytes("old"));
   ExpectEnded(ui, Outcome::Failed);
 }
@@ -498,7 +498,7 @@ TEST(ConversionRun, TemporaryFileLeftBehindIsNamed) {
     if (c.cancel) ui.onPoint = [&] { run.cancelRequested = true; };
     EXPECT_EQ(run.RunConversion(Numbered(3), Options(DicType::ThaiToJapanese), u"in.dbf", target), Outcome::Failed);
     Text expected = Text(c.firstLine) + u"\r\n" + PathText(c.firstNamesTheTemporaryFile ? temporary : target) +
-                    u"\r\n理由: " + FailingFileSystem::Reason() + u"\r\n出力先のファイルは変更されていません。";
+                    u"\r\n（理由：" + FailingFileSystem::Reason() + u"）\r\n出力先のファイルは変更されていません。";
     if (!c.cancel) expected += u"\r\n一時ファイルを削除できませんでした: " + PathText(temporary);
     ASSERT_EQ(ui.failures.size(), 1u);
     EXPECT_EQ(FailureMessage(ui.failures[0]), expected);
@@ -639,7 +639,7 @@ TEST(ConversionRun, SeveralFilesCannotGoToStandardOutput) {
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを書き込み用に開けませんでした。\r\n標準出力\r\n"
-                                                u"理由: 複数のファイルからなる形式は標準出力には書き出せません\r\n"
+                                                u"（理由：複数のファイルからなる形式は標準出力には書き出せません）\r\n"
                                                 u"出力先のファイルは変更されていません。");
 }
 
@@ -784,7 +784,7 @@ TEST_F(FullDisk, ExistingFileSurvivesByteForByte) {
                               u"in.dbf", PathText(target)),
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
-  EXPECT_NE(FailureMessage(ui.failures[0]).find(u"理由: ディスクの空き領域が足りません"), Text::npos)
+  EXPECT_NE(FailureMessage(ui.failures[0]).find(u"（理由：ディスクの空き領域が足りません）"), Text::npos)
       << ToUtf8(FailureMessage(ui.failures[0]));
   ExpectEnded(ui, Outcome::Failed);
   EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), std::vector<std::string>{"o.txt"});
@@ -811,9 +811,10 @@ TEST_F(FullDisk, InPlaceRewriteThatRunsOutOfRoomSaysSo) {
             Outcome::Failed);
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを置き換えられませんでした。\r\n" + PathText(target) +
-                                                u"\r\n理由: ディスクの空き領域が足りません"
-                                                u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。" +
-                                                Text(kOldBytesKeptText));
+                                                u"\r\n（理由：ディスクの空き領域が足りません）"
+                                                u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。"
+                                                u"\r\n元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の"
+                                                u"「.ファイル名.ranvelt-….old」に残してあります。");
   EXPECT_EQ(fs::hard_link_count(target), 2u);
   const std::vector<std::string> files = ScratchDir::FilesIn(mountPoint_);
   ASSERT_EQ(files.size(), 3u);

@@ -176,6 +176,11 @@ TEST(EntryFeed, CutsFollowTheItemsAndThePool) {
     }
   }
   EXPECT_EQ(EntryFeed::CutFor(many, 1000000).perChunk, 1024u);
+  // Entries written as they come are bound by the writing thread; a format
+  // that keeps them takes every worker and larger chunks.
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000).helpers, 7u);
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000, true).helpers, 14u);
+  EXPECT_EQ(EntryFeed::CutFor(many, 1000000, true).perChunk, 4096u);
 }
 
 // A format whose maker fails at one chunk: the failure reaches the run's
@@ -279,6 +284,39 @@ TEST(EntryFeed, PointsAndStops) {
                               entries, {250, 3}));
   EXPECT_EQ(points, (std::vector<std::int32_t>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200}));
   EXPECT_EQ(entries, 1000);
+}
+
+// A Yomitan archive compresses its terms where they are made, in units of
+// records of its own: its bytes are the same however the feed cuts the
+// records and spreads them over workers.
+TEST(EntryFeed, YomitanArchiveIsTheSameWhateverTheCut) {
+  const DictionaryDatabase db = GeneratedDatabase(3000, 11);
+  WorkPool pool(4);
+  for (DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
+    ConversionOptions o;
+    o.direction = direction;
+    o.format = F::Yomitan;
+    o.encoding = E::Utf8;
+    o.writeBom = false;
+    std::vector<std::uint8_t> first;
+    for (const EntryFeed::Cut cut : {EntryFeed::Cut{3000, 0}, EntryFeed::Cut{1, 3}, EntryFeed::Cut{511, 3},
+                                     EntryFeed::Cut{513, 2}, EntryFeed::Cut{1024, 0}, EntryFeed::Cut{700, 3},
+                                     EntryFeed::Cut{4096, 3}}) {
+      SCOPED_TRACE(::testing::Message() << int(direction) << ": " << cut.perChunk << " a chunk, " << cut.helpers);
+      const std::unique_ptr<Format> format = MakeFormat(o, *std::make_unique<OutputWriter>());
+      MemoryFile file;
+      format->Open({u"in.dbf", db.header, {}});
+      format->Begin(file);
+      std::int64_t entries = 0;
+      ASSERT_TRUE(EntryFeed::Run(pool, *format, {&db, nullptr, nullptr, static_cast<std::size_t>(db.size())},
+                                 [](std::int32_t) { return false; }, entries, cut));
+      Finishing finishing{pool, {}};
+      ASSERT_TRUE(format->Finish(finishing));
+      file.Truncate(format->Write(0, file));
+      if (first.empty()) first = file.bytes;
+      EXPECT_TRUE(file.bytes == first);
+    }
+  }
 }
 
 // Through the run, with as many records as make workers worth it: the bytes

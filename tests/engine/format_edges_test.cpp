@@ -47,15 +47,18 @@ std::vector<std::string> Headwords(const std::filesystem::path& idx) {
   return words;
 }
 
-std::vector<std::vector<std::string>> Rows(const std::filesystem::path& file) {
+// The text columns of every row (not the record and entry numbers).
+std::vector<std::vector<std::string>> Rows(const std::filesystem::path& file,
+                                           const char* query = "SELECT * FROM thaidic ORDER BY rowid") {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* select = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM thaidic ORDER BY rowid", -1, &select, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_prepare_v2(db, query, -1, &select, nullptr), SQLITE_OK);
   std::vector<std::vector<std::string>> rows;
   while (sqlite3_step(select) == SQLITE_ROW) {
     rows.emplace_back();
     for (int c = 0; c < sqlite3_column_count(select); ++c) {
+      if (sqlite3_column_type(select, c) == SQLITE_INTEGER) continue;
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
       // The whole stored value, so that a NUL inside it would show.
       rows.back().emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(select, c)));
@@ -128,19 +131,22 @@ TEST(FormatEdges, SqliteKeepsEveryRowOfTheSmallestDatabasesAndNoNul) {
       std::sort(rows.begin(), rows.end());
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(rows, expected);
+      std::vector<std::vector<std::string>> terms = {{"猫ねこ"}, {"犬"}};
+      terms.resize(n);
+      EXPECT_EQ(Rows(dir / "o.sqlite", "SELECT term FROM thaidic_terms ORDER BY record"), terms);
     }
   }
 }
 
-// A stop during the merge, the compression or the index keeps the files
-// that were there and leaves no temporary file.
+// A stop during the merge, the compression, the index or the joining of
+// the banks keeps the files that were there and leaves no temporary file.
 TEST(FormatEdges, StopDuringTheFinishingWorkKeepsTheOldFiles) {
   std::vector<RecordSpec> records;
   for (int i = 0; i < 20000; ++i)
     records.push_back(Record(u"ช้าง" + FromUtf8(std::to_string(i)), u"象，ぞう" + FromUtf8(std::to_string(i % 700)),
                              u"elephant", u"n."));
   const DictionaryDatabase db = MakeDatabase(records);
-  for (const OutputFormat format : {OutputFormat::StarDict, OutputFormat::Sqlite}) {
+  for (const OutputFormat format : {OutputFormat::StarDict, OutputFormat::Sqlite, OutputFormat::Yomitan}) {
     for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
       SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << ", direction "
                                         << static_cast<int>(direction));

@@ -96,9 +96,9 @@ TEST(OptionState, ChoicesSetTheMarkAndWhetherJapaneseNamesCanBeChosen) {
   }
 }
 
-// StarDict and SQLite are UTF-8 without a mark: the encoding and the mark
-// are shown so and locked while one of them is chosen, and the user's come
-// back with one of the four formats.
+// StarDict, SQLite and Yomitan are UTF-8 without a mark: the encoding and
+// the mark are shown so and locked while one of them is chosen, and the
+// user's come back with one of the four formats.
 TEST(OptionState, Utf8OnlyFormatsLockTheEncodingAndGiveItBack) {
   const OptionBox onFixed{true, false}, off{false, true}, offFixed{false, false}, on{true, true};
   struct Case {
@@ -115,9 +115,12 @@ TEST(OptionState, Utf8OnlyFormatsLockTheEncodingAndGiveItBack) {
       {{"fmt:5", "enc:3"}, OutputEncoding::Utf8, false, offFixed, on},
       {{"enc:2", "bom:0", "fmt:4", "enc:0", "fmt:5", "fmt:1"}, OutputEncoding::Utf16, true, off, on},
       {{"fmt:4", "fmt:0"}, OutputEncoding::TisShiftJis, true, onFixed, on},
+      {{"enc:4", "fmt:6"}, OutputEncoding::Utf8, false, offFixed, on},
+      {{"enc:2", "bom:0", "fmt:6", "fmt:4", "fmt:1"}, OutputEncoding::Utf16, true, off, on},
       // Japanese names for Japanese-to-Thai: UTF-8 allows them, TIS/Shift-JIS
       // takes them away again.
       {{"dir:1", "fmt:4"}, OutputEncoding::Utf8, false, offFixed, on},
+      {{"dir:1", "fmt:6"}, OutputEncoding::Utf8, false, offFixed, on},
       {{"dir:1", "fmt:4", "fmt:3"}, OutputEncoding::TisShiftJis, true, onFixed, onFixed},
       {{"fmt:4", "dir:1", "fmt:2"}, OutputEncoding::TisShiftJis, true, onFixed, onFixed},
   };

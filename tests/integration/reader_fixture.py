@@ -64,6 +64,12 @@ RECORDS = [
            "ตาราง", "9kik:", "時刻表，予定表", ["時刻表", "予定表"], "it's C:\\time\\table\\", "n.", "【名】"),
 ]
 
+def word(thai, japanese, english, hinshi):
+    """A record of plain texts, for a test that states what it expects of
+    the record itself."""
+    return Record(tis(thai), japanese, english, hinshi.encode("ascii"), "", "", "", [], "", "", "")
+
+
 # (name, width) of the four fields; the first name is "Thai language" in Thai.
 FIELDS = [(tis("ภาษาไทย"), 45), (b"JAPANESE", 53), (b"ENGLISH", 44), (b"HINSHI", 24)]
 

@@ -9,6 +9,8 @@
   crafted record creates no table.
 - On a server in NO_BACKSLASH_ESCAPES,ANSI_QUOTES mode every file still loads
   intact.
+- Loaded twice into one database, --if-exists replace leaves the rows once,
+  append twice, and the default stops at the table of the first load.
 """
 
 import subprocess
@@ -102,6 +104,26 @@ def load_intended(server, records, out, name, direction, encoding):
         check(want == got, f"{name}: expected {want!r}, the server holds {got!r}")
 
 
+def load_twice(server, convert, database_path, records, work):
+    """--if-exists: the rows after a second load of the same file."""
+    expected = expected_bytes(records, "thai-japanese", "utf8")
+    for if_exists, times in (("replace", 1), ("append", 2), ("fail", 1)):
+        name = f"--if-exists {if_exists} loaded twice"
+        out = work / f"readers-{if_exists}.sql"
+        result = subprocess.run([convert, "-q", "-f", "sql", "-e", "utf8", "--pos-english", "--if-exists", if_exists,
+                                 str(database_path), str(out)], capture_output=True)
+        if not check(result.returncode == 0, f"{name}: ranvelt-convert failed"):
+            continue
+        server.fresh_database("twice", "utf8mb4")
+        loads = [server.run(["--default-character-set=utf8mb4", "twice"], out.read_bytes()) for _ in range(2)]
+        check(loads[0].returncode == 0, f"{name}: the first load failed: {loads[0].stderr.decode(errors='replace')}")
+        check((loads[1].returncode == 0) == (if_exists != "fail"),
+              f"{name}: the second load {'failed' if loads[1].returncode else 'went through'}")
+        check(table_rows(server, "twice", "thai-japanese") == sorted(expected * times),
+              f"{name}: the rows are not {times} × the entries")
+        server.query("DROP DATABASE IF EXISTS twice")
+
+
 def pwned_tables(server):
     return int(server.query("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_NAME = 'pwned'")[0][0])
 
@@ -137,6 +159,8 @@ def main():
             check(pwned_tables(server) == 0,
                   f"{name} read as {reading or 'the default character set'}: the crafted record made a table")
             server.query("DROP DATABASE IF EXISTS misread")
+
+    load_twice(server, convert, database_path, records, work)
 
     # A server whose own mode would read double quotes as names and
     # backslashes as plain characters.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "output/encoders.h"
@@ -101,6 +102,38 @@ TEST(OutputWriter, ResetKeepsTheBufferBytes) {
 
 // A failing write reaches the caller through any writer, and the writer's
 // counts stay as they were.
+// Bytes made elsewhere, in spans of every size around the buffer's, reach
+// a file and a stream as they were appended; whole buffers' worth go out in
+// one write each.
+TEST(OutputWriter, AppendedSpansOfAnySizeKeepTheirBytes) {
+  std::mt19937 random(5);
+  std::vector<std::vector<std::uint8_t>> spans;
+  std::vector<std::uint8_t> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::size_t size : {0, 1, 100, 16383, 16384, 16385, 40000, 70000, 3}) {
+      std::vector<std::uint8_t> bytes(size);
+      for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+      expected.insert(expected.end(), bytes.begin(), bytes.end());
+      spans.push_back(std::move(bytes));
+    }
+  }
+  MemoryFile file;
+  testing::SequentialFile stream;
+  for (OutputFile* target : {static_cast<OutputFile*>(&file), static_cast<OutputFile*>(&stream)}) {
+    OutputWriter w;
+    w.ResetWriter();
+    w.AttachFile(target);
+    for (const auto& bytes : spans) w.AppendBytes(bytes);
+    w.FlushBuffer();
+    ASSERT_EQ(static_cast<std::size_t>(w.nextPosition() - 1), expected.size());
+  }
+  file.Truncate(expected.size());
+  EXPECT_TRUE(file.bytes == expected);
+  stream.bytes.resize(expected.size());  // the last flush's stale tail
+  EXPECT_TRUE(stream.bytes == expected);
+  EXPECT_LT(file.writes, static_cast<int>(expected.size() / OutputWriter::kBufferSize));
+}
+
 TEST(OutputWriter, WriteFailureReachesTheCaller) {
   OutputWriter w;
   FailingFile file;

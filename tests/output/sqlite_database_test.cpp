@@ -113,3 +113,56 @@ TEST(SqliteDatabase, BuildingTheIndexStopsWhenAsked) {
 
 }  // namespace
 }  // namespace ranvelt
+
+namespace ranvelt {
+namespace {
+
+// The terms come with the rows, in any order and repeated (a translation
+// twice in one record); the table holds each pair once, in the key's order.
+TEST(SqliteWriter, TermsAreKeptSortedAndOnce) {
+  SqliteSchema schema;
+  schema.columns = {"Thai", "Japanese"};
+  schema.key = SqliteSchema::Key::Record;
+  schema.terms = SqliteSchema::Terms::Table;
+  SqliteWriter writer(schema, {{"source", "a.dbf"}});
+  const auto batch = [](std::vector<std::pair<std::string, std::int64_t>> terms, std::int64_t record) {
+    SqliteWriter::Rows rows;
+    rows.bytes = "คำ語";
+    rows.ends = {6, 9};
+    rows.records = {record};
+    for (const auto& [term, number] : terms) {
+      rows.termBytes += term;
+      rows.termEnds.push_back(rows.termBytes.size());
+      rows.termRecords.push_back(number);
+    }
+    return rows;
+  };
+  SqliteWriter::Rows first = batch({{"米", 2}, {"ご飯", 2}, {"米", 2}}, 2);
+  SqliteWriter::Rows second = batch({{"ご飯", 1}, {"b", 1}}, 1);
+  writer.Add(first);
+  writer.Add(second);
+  WorkPool pool(2);
+  Finishing finishing{pool, {}};
+  ASSERT_TRUE(writer.Finish(finishing));
+  SequentialFile file;
+  writer.Write(0, file);
+
+  sqlite3* read = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &read), SQLITE_OK);
+  auto* image = static_cast<unsigned char*>(sqlite3_malloc64(file.bytes.size()));
+  std::copy(file.bytes.begin(), file.bytes.end(), image);
+  ASSERT_EQ(sqlite3_deserialize(read, "main", image, static_cast<sqlite3_int64>(file.bytes.size()),
+                                static_cast<sqlite3_int64>(file.bytes.size()),
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY),
+            SQLITE_OK);
+  sqlite3_stmt* terms = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(read, "SELECT term || ':' || record FROM thaidic_terms", -1, &terms, nullptr), SQLITE_OK);
+  std::vector<std::string> got;
+  while (sqlite3_step(terms) == SQLITE_ROW) got.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(terms, 0)));
+  sqlite3_finalize(terms);
+  sqlite3_close(read);
+  EXPECT_EQ(got, (std::vector<std::string>{"b:1", "ご飯:1", "ご飯:2", "米:2"}));
+}
+
+}  // namespace
+}  // namespace ranvelt

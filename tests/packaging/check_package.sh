@@ -41,7 +41,9 @@ echo "== contents and versions"
 for f in usr/share/doc/ranvelt/copyright usr/share/doc/ranvelt/changelog.gz \
          usr/share/bash-completion/completions/ranvelt-convert \
          usr/share/man/man1/ranvelt.1.gz usr/share/man/man1/ranvelt-convert.1.gz \
-         usr/share/man/ja/man1/ranvelt.1.gz usr/share/man/ja/man1/ranvelt-convert.1.gz; do
+         usr/share/man/ja/man1/ranvelt.1.gz usr/share/man/ja/man1/ranvelt-convert.1.gz \
+         usr/share/man/th/man1/ranvelt.1.gz usr/share/man/th/man1/ranvelt-convert.1.gz \
+         usr/share/ranvelt/Help.html usr/share/ranvelt/Help.en.html usr/share/ranvelt/Help.th.html; do
   [ -f "$root/$f" ] || { echo "missing: $f"; failed=1; }
 done
 version=$(dpkg-deb -f "$deb" Version)
@@ -56,9 +58,16 @@ for pair in "changelog:$changelog_version" "metainfo release:$release_version"; 
 done
 # The libraries opened at run time are out of dpkg-shlibdeps's sight.
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in 'libicu[0-9]+' 'libsqlite3-0' 'zlib1g'; do
+# xdg-open opens the help and the link.
+for p in 'libicu[0-9]+' 'libsqlite3-0' 'zlib1g' 'xdg-utils'; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || { echo "Depends names no $p: $depends"; failed=1; }
 done
+# "Open with" hands the window the dBASE file.
+entry=$root/usr/share/applications/org.ranvelt.Ranvelt.desktop
+grep -qx 'Exec=ranvelt %f' "$entry" || { echo "the desktop entry takes no file: $(grep ^Exec= "$entry")"; failed=1; }
+grep -q '^MimeType=.*application/x-dbf;' "$entry" || { echo "the desktop entry names no dBASE type"; failed=1; }
+grep -q '<mediatype>application/x-dbf</mediatype>' "$root"/usr/share/metainfo/*.xml ||
+  { echo "the metainfo names no dBASE type"; failed=1; }
 if ((failed)); then
   echo "FAILED"
   exit 1

@@ -765,7 +765,9 @@ TEST(ReasonText, CommonReasonsInJapaneseOthersAsTheSystemSaysThem) {
       {code(std::errc::filename_too_long), u"ファイル名が長すぎます"},
       {code(std::errc::is_a_directory), u"通常のファイルではありません（フォルダーです）"},
       {code(std::errc::io_error), u"入出力エラーが発生しました"},
+#ifndef _WIN32  // the system's codes of Windows are no errno values
       {std::error_code(ENOSPC, std::system_category()), u"ディスクの空き領域が足りません"},
+#endif
       {std::error_code(5, locking), u"アクセスが許可されていません（used by another program）"},
       {code(std::errc::too_many_files_open), FromUtf8(code(std::errc::too_many_files_open).message())},
   };

@@ -16,20 +16,33 @@ constexpr const char* kMissing = "libranvelt-no-such-library.so.9";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+#ifdef _WIN32
+// zlib is linked in there; this library comes with every Windows.
+const char* const kPresent = "kernel32.dll";
+#else
+const char* const kPresent = kZlibLibraryFile;
+#endif
+
 TEST(SharedLibrary, FindsFunctionsAndNamesTheFileOfAMissingSymbol) {
-  const SharedLibrary zlib(kZlibLibraryFile);
+  const SharedLibrary zlib(kPresent);
   EXPECT_TRUE(zlib.isOpen());
+#ifdef _WIN32
+  const auto processId = zlib.Function<unsigned long (*)()>("GetCurrentProcessId");
+  ASSERT_NE(processId, nullptr);
+  EXPECT_NE(processId(), 0u);
+#else
   const auto version = zlib.Function<const char* (*)()>("zlibVersion");
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version()[0], '1');
+#endif
 
   try {
     zlib.Symbol("ranvelt_no_such_function");
     FAIL() << "a missing symbol was found";
   } catch (const SharedLibraryError& e) {
-    EXPECT_EQ(e.fileName(), kZlibLibraryFile);
+    EXPECT_EQ(e.fileName(), kPresent);
     EXPECT_TRUE(Has(e.reason(), "ranvelt_no_such_function")) << e.reason();
-    EXPECT_TRUE(Has(e.what(), kZlibLibraryFile)) << e.what();
+    EXPECT_TRUE(Has(e.what(), kPresent)) << e.what();
   }
 }
 
@@ -43,7 +56,7 @@ TEST(SharedLibrary, AFileThatWillNotOpenGivesTheLoadersReason) {
     EXPECT_TRUE(Has(e.what(), kMissing)) << e.what();
   }
   // Moved from, a library is closed and owns nothing.
-  SharedLibrary first(kZlibLibraryFile);
+  SharedLibrary first(kPresent);
   SharedLibrary second = std::move(first);
   EXPECT_FALSE(first.isOpen());
   EXPECT_TRUE(second.isOpen());

@@ -23,7 +23,7 @@ inline OptionChange RandomOptionChange(std::mt19937& random) {
     const char* name;
     unsigned values;
   };
-  static const Kind kKinds[] = {{"dir", 2}, {"fmt", 6}, {"enc", 5}, {"bom", 2}, {"eng", 2}, {"pos", 2}, {"jpos", 2}};
+  static const Kind kKinds[] = {{"dir", 2}, {"fmt", 7}, {"enc", 5}, {"bom", 2}, {"eng", 2}, {"pos", 2}, {"jpos", 2}};
   const Kind& kind = kKinds[random() % std::size(kKinds)];
   return {kind.name, static_cast<int>(random() % kind.values)};
 }

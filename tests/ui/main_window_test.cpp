@@ -2,6 +2,7 @@
 // Message boxes and file dialogs go through the window's hooks, so no test
 // ever waits on a modal box.
 #include <QAccessible>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QBitmap>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,10 +38,15 @@
 #include <random>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include "support/dbf_builder.h"
 #include "support/option_changes.h"
 #include "text/format_count.h"
 #include "ui/app_setup.h"
+#include "ui/dialog_rules.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
 
@@ -66,6 +73,14 @@ struct Shown {
 };
 
 QString Q(const Text& t) { return QString::fromStdU16String(t); }
+Text T(const QString& t) { return t.toStdU16String(); }
+
+// The format list's source texts, as the window looks them up.
+const char* const kFormatSources[] = {
+    "PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)", "タブ区切りテキスト形式 (*.txt)",
+    "SQLテーブル定義形式 (*.sql)",  "StarDict 辞書形式 (*.ifo)",        "SQLite データベース (*.sqlite)",
+    "Yomitan 辞書形式 (*.zip)",
+};
 
 const QString kIdle = QStringLiteral("変換開始");
 const QString kRunning = QStringLiteral("変換中止");
@@ -126,7 +141,6 @@ class WindowTest : public QObject {
  private:
   QTemporaryDir dir_;
   // Set up as the program sets itself up.
-  QTranslator translator_;
   bool japaneseQtTexts_ = false;
   std::unique_ptr<QTemporaryDir> settings_;
   std::unique_ptr<frmMain> w_;
@@ -264,12 +278,14 @@ class WindowTest : public QObject {
   // display there is.
   static void initMain() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does before it makes its application.
+    UseDatesOfLanguage(Language::Japanese);
   }
 
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
-    japaneseQtTexts_ = InstallJapaneseQtTexts(*QCoreApplication::instance(), translator_);
+    japaneseQtTexts_ = InstallLanguage(Language::Japanese);
     settings_ = ForgetUserSettings();
     QVERIFY(settings_);
     smallDb_ = WriteDb("small.dbf", Words(7));
@@ -288,7 +304,14 @@ class WindowTest : public QObject {
       qFatal("a file dialog opened without a test's answer");
       return std::nullopt;
     };
-    w_->openUrlHook = [](const QUrl& url) { qFatal("opened %s", qPrintable(url.toString())); };
+    w_->openUrlHook = [](const QUrl& url) {
+      qFatal("opened %s", qPrintable(url.toString()));
+      return false;
+    };
+    w_->questionHook = [](const Text& text, const Text&) {
+      qFatal("asked \"%s\" without a test's answer", qPrintable(Q(text)));
+      return false;
+    };
     w_->show();
     QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
   }
@@ -302,7 +325,7 @@ class WindowTest : public QObject {
     QCOMPARE(w_->windowTitle(), QStringLiteral("Ranvelt"));
     QVERIFY(w_->optDicType[0]->isChecked());
     QVERIFY(!w_->optDicType[1]->isChecked());
-    QCOMPARE(w_->cmbFormat->count(), 6);
+    QCOMPARE(w_->cmbFormat->count(), 7);
     QCOMPARE(w_->cmbFormat->itemText(1), QStringLiteral("カンマ区切りテキスト形式 (*.csv)"));
     QCOMPARE(w_->cmbFormat->currentIndex(), 0);
     QCOMPARE(w_->cmbEncoding->count(), 5);
@@ -379,7 +402,8 @@ class WindowTest : public QObject {
     };
     QCOMPARE(items(w_->cmbFormat), (QStringList{"PDICテキスト辞書形式 (*.txt)", "カンマ区切りテキスト形式 (*.csv)",
                                                 "タブ区切りテキスト形式 (*.txt)", "SQLテーブル定義形式 (*.sql)",
-                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)"}));
+                                                "StarDict 辞書形式 (*.ifo)", "SQLite データベース (*.sqlite)",
+                                                "Yomitan 辞書形式 (*.zip)"}));
     QCOMPARE(items(w_->cmbEncoding),
              (QStringList{"TIS（タイ語）/シフトJIS（日本語）", "ユニコード（UTF-8）", "ユニコード（UTF-16）",
                           "ユニコード（UTF-16 big endian）", "お手軽タイ語TrueTypeフォント用"}));
@@ -512,6 +536,83 @@ class WindowTest : public QObject {
     // The link lies on the caption line, over its own words.
     QVERIFY(w_->fraStep1->title().contains(w_->lblOrigin->text()));
     QVERIFY(w_->lblOrigin->geometry().top() < w_->txtFileName[0]->geometry().top());
+  }
+
+  // Every text of every language against its control, in the font the
+  // window uses: no caption, item or frame title cut off, no control over
+  // another or out of its container, the link over its own words. The
+  // Japanese window is the table itself (placement, above).
+  void everyTextFitsInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("ja") << int(Language::Japanese);
+    QTest::newRow("en") << int(Language::English);
+    QTest::newRow("th") << int(Language::Thai);
+  }
+
+  void everyTextFitsInEveryLanguage() {
+    QFETCH(int, language);
+    InstallLanguage(static_cast<Language>(language));
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList faults;
+    const auto fault = [&](const QWidget* control, const QString& what) { faults << control->objectName() + ": " + what; };
+    const QList<QWidget*> controls = w.findChildren<QWidget*>();
+    for (const QWidget* control : controls) {
+      if (control->objectName().isEmpty() || !control->isVisible()) continue;
+      const auto [room, needed] = TextRoom(control);
+      if (needed > room) fault(control, QStringLiteral("%1 pixels for %2").arg(room).arg(needed));
+      if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        if (QFontMetrics(button->font()).height() > button->height()) fault(control, "text taller than the control");
+      }
+      if (const auto* label = qobject_cast<const QLabel*>(control); label && !label->text().isEmpty()) {
+        if (label->sizeHint().width() > label->width() && label != w.lblOrigin) fault(control, "label cut off");
+      }
+      if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect caption =
+            frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        if (QFontMetrics(frame->font()).horizontalAdvance(frame->title()) > caption.width() ||
+            caption.right() >= frame->width())
+          fault(control, "caption cut off");
+      }
+      if (control->parentWidget() && !control->parentWidget()->rect().contains(control->geometry()))
+        fault(control, "out of its container");
+    }
+    for (const QWidget* container : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.fraStep1),
+                                     static_cast<QWidget*>(w.fraStep2), static_cast<QWidget*>(w.fraStep3)}) {
+      const QList<QWidget*> children = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      for (qsizetype i = 0; i < children.size(); ++i) {
+        for (qsizetype j = i + 1; j < children.size(); ++j) {
+          if (!children[i]->isVisible() || !children[j]->isVisible()) continue;
+          if (children[i]->geometry().intersects(children[j]->geometry()))
+            fault(children[i], "overlaps " + children[j]->objectName());
+        }
+      }
+    }
+    if (!w.fraStep1->title().contains(w.lblOrigin->text())) fault(w.lblOrigin, "not among the words of its frame");
+    // The file information of a large database, in each month's name.
+    for (std::uint8_t month = 1; month <= 12; ++month) {
+      DbfHeader header;
+      header.recordCount = 999999;
+      header.lastUpdate = {126, month, 28};
+      const QString info = Q(DatabaseSummary(header));
+      const int right = w.lblInFileInfo->x() + QFontMetrics(w.lblInFileInfo->font()).horizontalAdvance(info);
+      if (right > w.fraStep1->contentsRect().right()) fault(w.lblInFileInfo, "cut off: " + info);
+    }
+    if (!w.screen()->availableGeometry().contains(w.frameGeometry())) fault(&w, "larger than the screen");
+    // The lists' extension is read from the item in every language.
+    for (int i = 0; i < w.cmbFormat->count(); ++i) {
+      InstallLanguage(Language::Japanese);
+      const Text japanese = FormatExtension(T(frmMain::tr(kFormatSources[i])));
+      InstallLanguage(static_cast<Language>(language));
+      if (FormatExtension(T(w.cmbFormat->itemText(i))) != japanese) fault(w.cmbFormat, "extension of " + w.cmbFormat->itemText(i));
+    }
+    InstallLanguage(Language::Japanese);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
   }
 
   void pictures() {
@@ -686,8 +787,9 @@ class WindowTest : public QObject {
     }
   }
 
-  // While StarDict or SQLite is chosen the encoding shows UTF-8 without a
-  // mark and neither can be changed; one of the four gives back the user's.
+  // While StarDict, SQLite or Yomitan is chosen the encoding shows UTF-8
+  // without a mark and neither can be changed; one of the four gives back
+  // the user's.
   void utf8OnlyFormats_data() {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<int>("encoding");
@@ -699,6 +801,9 @@ class WindowTest : public QObject {
     QTest::newRow("back to the user's UTF-16 without BOM")
         << QStringList{"enc:2", "bom:0", "fmt:4", "fmt:5", "fmt:2"} << 2 << true << false << true;
     QTest::newRow("back to TIS") << QStringList{"fmt:5", "fmt:0"} << 0 << true << true << false;
+    QTest::newRow("Yomitan") << QStringList{"enc:4", "fmt:6"} << 1 << false << false << false;
+    QTest::newRow("Yomitan, then StarDict, then back to the user's UTF-16 BE")
+        << QStringList{"enc:3", "fmt:6", "fmt:4", "fmt:1"} << 3 << true << true << true;
   }
 
   void utf8OnlyFormats() {
@@ -753,7 +858,9 @@ class WindowTest : public QObject {
     QTest::newRow("output equals input") << "DB" << "DB" << false << true;
     QTest::newRow("equal texts, missing file") << "DIR/none.dbf" << "DIR/none.dbf" << false << true;
     QTest::newRow("same file, other spelling") << "DB" << "DIR/./small.dbf" << false << true;
+#ifndef Q_OS_WIN  // QFile::link makes a shortcut there: a file of its own
     QTest::newRow("same file through a link") << "DB" << "DIR/link.dbf" << false << true;
+#endif
     QTest::newRow("another existing file") << "DB" << "DIR/big.dbf" << true << false;
   }
 
@@ -907,6 +1014,8 @@ class WindowTest : public QObject {
     QVERIFY(!in.save);
     QCOMPARE(in.title, QStringLiteral("Velmar氏作成のタイ語辞書データファイルを開く"));
     QCOMPARE(in.nameFilters, (QStringList{"dBase互換データベースファイル (*.dbf)", "全てのファイル (*.*)"}));
+    // "*.*" would hide a name without a period.
+    QCOMPARE(in.filterPatterns, (QStringList{"*.dbf", "*"}));
     QCOMPARE(in.defaultSuffix, QStringLiteral("dbf"));
     QCOMPARE(in.initialFileName, QStringLiteral("THAIDIC.dbf"));
     QCOMPARE(in.initialFolder, current);
@@ -930,6 +1039,7 @@ class WindowTest : public QObject {
     QVERIFY(out.save);
     QCOMPARE(out.title, QStringLiteral("変換後のファイル名を指定"));
     QCOMPARE(out.nameFilters, (QStringList{"カンマ区切りテキスト形式 (*.csv)", "全てのファイル (*.*)"}));
+    QCOMPARE(out.filterPatterns, (QStringList{"*.csv", "*"}));
     QCOMPARE(out.defaultSuffix, QStringLiteral("csv"));
     QCOMPARE(out.initialFileName, QDir::toNativeSeparators(Path("small.csv")));
     QCOMPARE(out.initialFolder, QDir::toNativeSeparators(dir_.path()));
@@ -1026,14 +1136,21 @@ class WindowTest : public QObject {
     w_->fileDialogHook = nullptr;
     SetInput(smallDb_);
     std::vector<QFileDialog*> seen;
-    QStringList titles, filters, suffixes, folders, files, cancelTexts;
+    QStringList titles, filters, suffixes, folders, files, cancelTexts, allFilesPatterns;
     std::vector<QFileDialog::AcceptMode> modes;
     std::vector<QFileDialog::FileMode> fileModes;
     const auto look = [&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return;
       titles << dialog->windowTitle();
-      filters << dialog->nameFilters().join('|');
+      // What the list of types shows, and what the last of them lists.
+      if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+        filters << shown.join('|');
+      }
+      dialog->selectNameFilter(dialog->nameFilters().constLast());
+      if (const auto* model = dialog->findChild<QFileSystemModel*>()) allFilesPatterns << model->nameFilters().join('|');
       suffixes << dialog->defaultSuffix();
       folders << QDir::toNativeSeparators(dialog->directory().absolutePath());
       modes.push_back(dialog->acceptMode());
@@ -1051,6 +1168,7 @@ class WindowTest : public QObject {
     QCOMPARE(titles, (QStringList{"Velmar氏作成のタイ語辞書データファイルを開く", "変換後のファイル名を指定"}));
     QCOMPARE(filters, (QStringList{"dBase互換データベースファイル (*.dbf)|全てのファイル (*.*)",
                                    "SQLテーブル定義形式 (*.sql)|全てのファイル (*.*)"}));
+    QCOMPARE(allFilesPatterns, (QStringList{"*", "*"}));
     QCOMPARE(suffixes, (QStringList{"dbf", "sql"}));
     const QString folder = QDir::toNativeSeparators(QDir(dir_.path()).absolutePath());
     QCOMPARE(folders, (QStringList{folder, folder}));
@@ -1063,14 +1181,21 @@ class WindowTest : public QObject {
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     // What the dialog keeps of its history lies in the folder that goes
     // with the program.
+    // (On Windows Qt keeps it in the registry, which it gives no way to move.)
     const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+#ifndef Q_OS_WIN
     QVERIFY2(kept.startsWith(settings_->path()), qPrintable(kept));
     QVERIFY(QFileInfo::exists(kept));
+#endif
     if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm")) {
       QSKIP("qtbase_ja.qm is not installed: Qt's own texts stay English");
     }
     QVERIFY(japaneseQtTexts_);
     QCOMPARE(cancelTexts, (QStringList{"キャンセル", "キャンセル"}));
+    // The dialog's dates in Japanese too.
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+      QCOMPARE(QLocale::system().dateFormat(QLocale::ShortFormat),
+               QLocale(QLocale::Japanese, QLocale::Japan).dateFormat(QLocale::ShortFormat));
   }
 
   // Qt's own save dialog takes a name in a folder that does not exist: the
@@ -1111,7 +1236,13 @@ class WindowTest : public QObject {
       requests.push_back(r);
       return r.initialFileName;  // the user accepts what is proposed
     };
+    QStringList asked;
+    w_->questionHook = [&](const Text& text, const Text&) {
+      asked << Q(text);
+      return true;  // and agrees to replace it
+    };
     Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(asked, QStringList{"次のファイルは既に存在します。置き換えますか？\r\n" + QDir::toNativeSeparators(txtDb)});
     QCOMPARE(requests.back().initialFileName, QDir::toNativeSeparators(txtDb));
     QCOMPARE(MessagesTitled(kSameNameTitle), 1);
     QVERIFY(!w_->cmdStart->isEnabled());
@@ -1135,6 +1266,7 @@ class WindowTest : public QObject {
     w_->openUrlHook = [&](const QUrl& url) {
       opened.push_back(url);
       pointers.push_back((opened.size() == 1 ? static_cast<QWidget*>(w_->imgHelp) : w_->lblOrigin)->cursor().shape());
+      return true;
     };
     Click(w_->imgHelp);
     Click(w_->lblOrigin);
@@ -1142,7 +1274,13 @@ class WindowTest : public QObject {
     QVERIFY(opened[0].isLocalFile());
     QCOMPARE(QFileInfo(opened[0].toLocalFile()).fileName(), QStringLiteral("Help.html"));
     QCOMPARE(opened[0].toLocalFile(), frmMain::HelpFilePath());
-    QCOMPARE(opened[1], QUrl(QStringLiteral(RANVELT_DATA_PAGE_ADDRESS)));
+    // Without a page named by the build: the help's section on the data.
+    QCOMPARE(opened[1], frmMain::DataPageUrl());
+    if (QStringLiteral(RANVELT_DATA_PAGE_ADDRESS).isEmpty()) {
+      QCOMPARE(opened[1].toLocalFile(), frmMain::HelpFilePath());
+      QCOMPARE(opened[1].fragment(), QStringLiteral("data"));
+    }
+    QVERIFY(shown_.empty());
     QCOMPARE(pointers, (std::vector{Qt::WaitCursor, Qt::WaitCursor}));
     // The pointers are back to the hand.
     QCOMPARE(w_->imgHelp->cursor().shape(), Qt::BitmapCursor);
@@ -1191,7 +1329,10 @@ class WindowTest : public QObject {
       outcomes << (r.save ? "output dialog" : "input dialog");
       return std::nullopt;
     };
-    w_->openUrlHook = [&](const QUrl& url) { outcomes << (url.isLocalFile() ? "help" : "data page"); };
+    w_->openUrlHook = [&](const QUrl& url) {
+      outcomes << (url == frmMain::DataPageUrl() ? "data page" : "help");
+      return true;
+    };
     shown_.clear();
     const bool englishBefore = w_->chkEnglish->isChecked();
     QTest::keyClick(target, static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -1203,6 +1344,34 @@ class WindowTest : public QObject {
     // a run, which disabled the frames.
     QCOMPARE(w_->chkEnglish->isChecked(), englishBefore);
     QCOMPARE(QApplication::focusWidget(), target);
+  }
+
+  // A key held down repeats its press: one press is one click, on a button
+  // as on the help picture, however long the key is held.
+  void heldEnterClicksOnce() {
+    SetInput(smallDb_);
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    int dialogs = 0, opened = 0;
+    w_->fileDialogHook = [&](const FileDialogRequest&) -> std::optional<QString> {
+      ++dialogs;
+      return std::nullopt;
+    };
+    w_->openUrlHook = [&](const QUrl&) {
+      ++opened;
+      return true;
+    };
+    for (QWidget* target : {static_cast<QWidget*>(w_->cmdCommonDialog[0]), static_cast<QWidget*>(w_->imgHelp)}) {
+      target->setFocus(Qt::TabFocusReason);
+      for (const bool repeated : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(target, &press);
+      }
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(target, &release);
+    }
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(opened, 1);
   }
 
   // During a run Enter is the Abort click, never a second run. The focus
@@ -1336,6 +1505,41 @@ class WindowTest : public QObject {
     QCOMPARE(w_->database().size(), 7);
   }
 
+  // Two files dropped at once are neither the database nor the output: the
+  // drag is refused and both boxes stay as they were.
+  void twoDroppedFilesAreRefused() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(smallDb_), QUrl::fromLocalFile(bigDb_)});
+    for (QWidget* onto : {static_cast<QWidget*>(w_.get()), static_cast<QWidget*>(w_->txtFileName[0]),
+                          static_cast<QWidget*>(w_->txtFileName[1])}) {
+      const QPoint at = onto->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(onto, &enter);
+      QVERIFY(!enter.isAccepted());
+      QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(onto, &dropped);
+    }
+    QVERIFY(w_->txtFileName[0]->text().isEmpty());
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    QCOMPARE(w_->database().size(), 0);
+  }
+
+  // Where the file system marks files hidden, a hidden database is no
+  // existing file: typed in, it is not loaded.
+  void hiddenInputFileIsNotTaken() {
+#ifdef Q_OS_WIN
+    const QString hidden = Path("hidden.dbf");
+    QVERIFY(QFile::copy(smallDb_, hidden));
+    QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(hidden).utf16()),
+                               FILE_ATTRIBUTE_HIDDEN));
+    SetInput(QDir::toNativeSeparators(hidden));
+    QCOMPARE(w_->database().size(), 0);
+    QVERIFY(!w_->cmdStart->isEnabled());
+#else
+    QSKIP("no file system here marks files hidden");
+#endif
+  }
+
   // A file dropped on the output box is the output path, through the box's
   // Change rule; it never reaches the input.
   void dropOnOutputBox() {
@@ -1343,7 +1547,21 @@ class WindowTest : public QObject {
     QVERIFY(w_->txtFileName[1]->text().isEmpty());
     SetInput(smallDb_);
     const QString bigNative = QDir::toNativeSeparators(bigDb_);
+    // The file is there: the question of the output dialog first.
+    QStringList asked, titles;
+    bool agree = false;
+    w_->questionHook = [&](const Text& text, const Text& title) {
+      asked << Q(text);
+      titles << Q(title);
+      return agree;
+    };
     QVERIFY(Drop(w_->txtFileName[1], bigDb_));
+    QCOMPARE(asked, QStringList{"次のファイルは既に存在します。置き換えますか？\r\n" + bigNative});
+    QCOMPARE(titles, QStringList{"変換後のファイル名を指定"});
+    QVERIFY(w_->txtFileName[1]->text().isEmpty());
+    agree = true;
+    QVERIFY(Drop(w_->txtFileName[1], bigDb_));
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(w_->txtFileName[1]->text(), bigNative);
     QCOMPARE(w_->txtFileName[0]->text(), smallDb_);
     QCOMPARE(w_->database().size(), 7);
@@ -1373,7 +1591,9 @@ class WindowTest : public QObject {
     WriteDb("again.dbf", Words(5));
     QVERIFY(Drop(w_.get(), db));
     QCOMPARE(w_->database().size(), 5);
-    // The output dialog answering the input path twice: the message twice.
+    // The output dialog answering the input path twice, the user agreeing to
+    // replace it: the message twice.
+    w_->questionHook = [](const Text&, const Text&) { return true; };
     Click(w_->cmdCommonDialog[1]);
     Click(w_->cmdCommonDialog[1]);
     QCOMPARE(MessagesTitled(kSameNameTitle), 2);
@@ -1500,6 +1720,273 @@ class WindowTest : public QObject {
     QVERIFY(ReadAll(output).size() > 3);
   }
 
+  // After 100 % a format may still merge, compress or index: the title
+  // says so, the events go on, and Abort or a close stops the run there.
+  void finishingWorkKeepsTheWindowAnswering_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Abort") << false;
+    QTest::newRow("close request") << true;
+  }
+
+  void finishingWorkKeepsTheWindowAnswering() {
+    QFETCH(bool, close);
+    w_->run().cancelRequested = false;
+    w_->cmdStart->setEnabled(true);  // as the click that started the run left it
+    w_->Started(DicType::ThaiToJapanese);
+    w_->Progress(RunPhase::Finishing, 100);
+    QCOMPARE(w_->windowTitle(), kConvertingPrefix + "100%");
+    if (close) {
+      QCoreApplication::postEvent(w_.get(), new QCloseEvent);
+    } else {
+      QMetaObject::invokeMethod(w_->cmdStart, "click", Qt::QueuedConnection);
+    }
+    w_->Progress(RunPhase::FinishingWork, 0);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("辞書データを仕上げ中 ・・・ 0%"));
+    QVERIFY(w_->run().cancelRequested);
+    QVERIFY(w_->isVisible());
+    w_->Progress(RunPhase::FinishingWork, 40);
+    QCOMPARE(w_->windowTitle(), QStringLiteral("辞書データを仕上げ中 ・・・ 40%"));
+    RunEnd end;
+    end.outcome = RunOutcome::Cancelled;
+    w_->Finished(end);
+    QVERIFY(shown_.empty());
+    ExpectIdle();
+    QVERIFY(w_->isVisible());
+  }
+
+  // The same through a real run: a StarDict dictionary large enough for its
+  // merge and compression to report, Abort clicked at the first finishing
+  // caption; the files that were there keep their bytes, none is added.
+  void abortDuringTheFinishingWorkOfARun() {
+    const QString db = WriteDb("finishing.dbf", Words(20000));
+    SetInput(db);
+    w_->cmbFormat->setCurrentIndex(4);  // StarDict
+    const QString output = Path("dic.ifo");
+    const QStringList files = {"dic.ifo", "dic.idx", "dic.dict.dz"};
+    for (const QString& f : files) ranvelt::testing::WriteBytes(Path(f).toStdU16String(), {'o', 'l', 'd'});
+    SetOutput(output);
+    bool abortedWhileFinishing = false;
+    connect(w_.get(), &QWidget::windowTitleChanged, this, [&](const QString& title) {
+      if (abortedWhileFinishing || !title.startsWith(QStringLiteral("辞書データを仕上げ中 ・・・ "))) return;
+      abortedWhileFinishing = true;
+      QTimer::singleShot(0, w_.get(), [this] { Click(w_->cmdStart); });
+    });
+    Click(w_->cmdStart);
+    QVERIFY(abortedWhileFinishing);
+    QVERIFY(shown_.empty());
+    for (const QString& f : files) QCOMPARE(ReadAll(Path(f)), QByteArray("old"));
+    QStringList present = QDir(dir_.path()).entryList({"dic.*", ".dic.*"}, QDir::Files | QDir::Hidden);
+    present.sort();
+    QCOMPARE(present.join(" "), QStringLiteral("dic.dict.dz dic.idx dic.ifo"));
+    ExpectIdle();
+  }
+
+  // A box that grew to its text is put back over the middle of the window.
+  void messageBoxIsCentredOverTheWindow() {
+    w_->messageHook = nullptr;
+    QRect box, screen;
+    CloseModalWhenOpen([&](QWidget* modal) {
+      box = modal->frameGeometry();
+      screen = modal->screen()->availableGeometry();
+    });
+    Click(w_->optDicType[1]);
+    QVERIFY(box.isValid());
+    QVERIFY2((box.center() - w_->frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2, window centre %3,%4")
+                            .arg(box.center().x()).arg(box.center().y())
+                            .arg(w_->frameGeometry().center().x()).arg(w_->frameGeometry().center().y())));
+    QVERIFY(screen.contains(box));
+  }
+
+  // A path longer than the screen is wide breaks after its separators, all
+  // of it on the screen.
+  void longPathWrapsAtSeparators() {
+    w_->messageHook = nullptr;
+    QString path;
+    while (path.size() < 300) path += QStringLiteral("/folder-with-a-long-name");
+    path += QStringLiteral("/out.txt");
+    QString text;
+    bool wraps = false, shownWhole = false;
+    QRect box, screen;
+    CloseModalWhenOpen([&](QWidget* modal) {
+      const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (!label) return;
+      text = label->text();
+      wraps = label->wordWrap();
+      shownWhole = label->heightForWidth(label->width()) <= label->height();
+      box = modal->frameGeometry();
+      screen = modal->screen()->availableGeometry();
+    });
+    w_->ShowMessage(u"出力ファイルに書き込めませんでした。\r\n" + T(path), MessageIcon::Error, u"変換エラー");
+    QVERIFY(wraps);
+    QVERIFY(shownWhole);
+    QVERIFY(screen.contains(box));
+    QCOMPARE(text.count(QChar(0x200B)), path.count('/'));
+    QVERIFY(text.remove(QChar(0x200B)).endsWith(path));
+  }
+
+  void accessibleRolesAndNames() {
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(w_->lblOrigin);
+    QAccessibleInterface* help = QAccessible::queryAccessibleInterface(w_->imgHelp);
+    QVERIFY(link && help);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(help->role(), QAccessible::Button);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Velmar氏作成のタイ語辞書データファイル"));
+    QCOMPARE(help->text(QAccessible::Name), QStringLiteral("ヘルプ"));
+    // Pressed as a click presses them.
+    QStringList opened;
+    w_->openUrlHook = [&](const QUrl& url) {
+      opened << (url == frmMain::DataPageUrl() ? "data page" : "help");
+      return true;
+    };
+    QVERIFY(link->actionInterface() && help->actionInterface());
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened, (QStringList{"data page", "help"}));
+    const QString browse0 = QAccessible::queryAccessibleInterface(w_->cmdCommonDialog[0])->text(QAccessible::Name);
+    const QString browse1 = QAccessible::queryAccessibleInterface(w_->cmdCommonDialog[1])->text(QAccessible::Name);
+    QVERIFY(!browse0.isEmpty() && !browse1.isEmpty());
+    QVERIFY(browse0 != browse1);
+    QCOMPARE(w_->cmdCommonDialog[0]->text(), w_->cmdCommonDialog[1]->text());
+    // The lists by their labels, whatever item is selected: the name where
+    // the platform reads a name, the label relation where it reads that.
+    w_->cmbFormat->setCurrentIndex(2);
+    const auto labelledBy = [](QWidget* list) {
+      QStringList labels;
+      for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+      return labels;
+    };
+    QVERIFY2(labelledBy(w_->cmbFormat).contains(QStringLiteral("ファイル形式：")), qPrintable(labelledBy(w_->cmbFormat).join('|')));
+    QVERIFY(labelledBy(w_->cmbEncoding).contains(QStringLiteral("文字コード：")));
+    QCOMPARE(w_->cmbFormat->accessibleName(), QStringLiteral("ファイル形式"));
+    QCOMPARE(w_->cmbEncoding->accessibleName(), QStringLiteral("文字コード"));
+  }
+
+  // Where the desktop has nothing that opens it, the window says so.
+  void openingThatFailsSaysSo() {
+    w_->openUrlHook = [](const QUrl&) { return false; };
+    Click(w_->imgHelp);
+    Click(w_->lblOrigin);
+    QCOMPARE(shown_.size(), std::size_t(2));
+    const QString help = QDir::toNativeSeparators(frmMain::HelpFilePath());
+    QCOMPARE(shown_[0].text, "ヘルプファイルを開けませんでした。\r\n" + help);
+    QCOMPARE(shown_[0].icon, MessageIcon::Error);
+    QCOMPARE(shown_[0].title, QStringLiteral("Ranvelt"));
+    QVERIFY(shown_[1].text.startsWith(QStringLiteral("辞書データの入手先を開けませんでした。\r\n")));
+  }
+
+  // Qt has no Thai texts of its own: the program carries those its boxes
+  // and dialogs show; the others come from Qt's translations.
+  void qtTextsInEveryLanguage() {
+    const auto qt = [](const char* context, const char* text) { return QCoreApplication::translate(context, text); };
+    InstallLanguage(Language::Thai);
+    QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("ยกเลิก"));
+    QCOMPARE(qt("QPlatformTheme", "&Yes"), QStringLiteral("&ใช่"));
+    QCOMPARE(qt("QFileSystemModel", "Date Modified"), QStringLiteral("วันที่แก้ไข"));
+    QCOMPARE(qt("QFileDialog", "Files of type:"), QStringLiteral("ชนิดไฟล์:"));
+    QCOMPARE(qt("ranvelt::frmMain", "変換開始"), QStringLiteral("เริ่มแปลง"));
+    InstallLanguage(Language::English);
+    QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(qt("ranvelt::frmMain", "変換開始"), QStringLiteral("Convert"));
+    InstallLanguage(Language::Japanese);
+    QCOMPARE(qt("ranvelt::frmMain", "変換開始"), QStringLiteral("変換開始"));
+    if (japaneseQtTexts_) QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+  }
+
+  void helpInTheWindowsLanguage() {
+    QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.html"));
+    InstallLanguage(Language::English);
+    QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.en.html"));
+    InstallLanguage(Language::Thai);
+    QCOMPARE(QFileInfo(frmMain::HelpFilePath()).fileName(), QStringLiteral("Help.th.html"));
+    InstallLanguage(Language::Japanese);
+    // Each has the sections the window and the caution point to.
+    for (const char* name : {"Help.html", "Help.en.html", "Help.th.html"}) {
+      QFile file(QDir(QStringLiteral(RANVELT_HELP_SOURCES)).filePath(QString::fromLatin1(name)));
+      QVERIFY2(file.open(QIODevice::ReadOnly), name);
+      const QByteArray html = file.readAll();
+      QVERIFY2(html.contains("id=\"data\"") && html.contains("id=\"caution\"") && html.contains("href=\"#data\""), name);
+    }
+  }
+
+  // The database the program is started with, as a drop would load it.
+  void databaseFromTheCommandLine() {
+    w_->OpenDatabase(smallDb_);
+    QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
+    QCOMPARE(w_->database().size(), 7);
+    QVERIFY(shown_.empty());
+    w_->OpenDatabase(Path("missing.dbf"));
+    QCOMPARE(shown_.size(), std::size_t(1));
+    QCOMPARE(shown_[0].text, "データベースファイルが見つかりません: " + QDir::toNativeSeparators(Path("missing.dbf")));
+    QCOMPARE(w_->txtFileName[0]->text(), QDir::toNativeSeparators(smallDb_));
+  }
+
+  void windowCommandLine() {
+    using A = WindowCommandLine::Action;
+    const auto parse = [](const QStringList& args) { return ParseWindowArguments(QStringList{"ranvelt"} + args); };
+    WindowCommandLine line = parse({"words.dbf"});
+    QCOMPARE(line.action, A::Open);
+    QCOMPARE(line.database, QStringLiteral("words.dbf"));
+    QVERIFY(line.error.empty());
+    QCOMPARE(parse({"file:///tmp/a%20b.dbf"}).database, QStringLiteral("/tmp/a b.dbf"));
+    line = parse({"--lang", "th", "x.dbf"});
+    QCOMPARE(line.language, std::optional(Language::Thai));
+    QCOMPARE(line.database, QStringLiteral("x.dbf"));
+    QCOMPARE(parse({"--lang=en"}).language, std::optional(Language::English));
+    QCOMPARE(parse({"--help", "--bogus"}).action, A::Help);
+    QCOMPARE(parse({"--version"}).action, A::Version);
+    QCOMPARE(parse({"--", "-x.dbf"}).database, QStringLiteral("-x.dbf"));
+    QCOMPARE(parse({}).database, QString());
+    for (const QStringList& wrong : {QStringList{"--bogus"}, QStringList{"a.dbf", "b.dbf"}, QStringList{"--lang=xx"},
+                                     QStringList{"--lang"}})
+      QVERIFY2(!parse(wrong).error.empty(), qPrintable(wrong.join(' ')));
+    QCOMPARE(Q(parse({"--bogus"}).error), QStringLiteral("不明なオプションです: --bogus"));
+  }
+
+  // A folder typed into the output box that does not exist: the dialog
+  // starts in the nearest one that does, with the name.
+  void outputDialogStartsInTheNearestFolder() {
+    std::optional<FileDialogRequest> request;
+    w_->fileDialogHook = [&](const FileDialogRequest& r) -> std::optional<QString> {
+      request = r;
+      return std::nullopt;
+    };
+    SetOutput(QDir::toNativeSeparators(Path("missing/deeper/dict.txt")));
+    Click(w_->cmdCommonDialog[1]);
+    QVERIFY(request);
+    QCOMPARE(request->initialFolder, QDir::toNativeSeparators(dir_.path()));
+    QCOMPARE(request->initialFileName, QDir::toNativeSeparators(Path("dict.txt")));
+  }
+
+  // StarDict writes several files: the dialog asks about each that is
+  // there, not just the one it was given, and asks again after a No.
+  void outputDialogAsksAboutEveryFileOfTheOutput() {
+    SetInput(smallDb_);
+    w_->cmbFormat->setCurrentIndex(4);  // StarDict
+    ranvelt::testing::WriteBytes(T(Path("book.idx")), {'i'});
+    ranvelt::testing::WriteBytes(T(Path("book.dict.dz")), {'d'});
+    QStringList answers = {Path("book.ifo"), Path("fresh.ifo")};
+    int dialogs = 0;
+    w_->fileDialogHook = [&](const FileDialogRequest&) -> std::optional<QString> {
+      ++dialogs;
+      return QDir::toNativeSeparators(answers.takeFirst());
+    };
+    QStringList asked;
+    w_->questionHook = [&](const Text& text, const Text&) {
+      asked << Q(text);
+      return false;
+    };
+    Click(w_->cmdCommonDialog[1]);
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(asked, QStringList{"次のファイルは既に存在します。置き換えますか？\r\n" +
+                                QDir::toNativeSeparators(Path("book.idx")) + "\r\n" +
+                                QDir::toNativeSeparators(Path("book.dict.dz"))});
+    QCOMPARE(w_->txtFileName[1]->text(), QDir::toNativeSeparators(Path("fresh.ifo")));
+    QFile::remove(Path("book.idx"));
+    QFile::remove(Path("book.dict.dz"));
+  }
+
   void abortWhileIndexing() {
     Click(w_->optDicType[1]);
     SetInput(bigDb_);
@@ -1590,7 +2077,7 @@ class WindowTest : public QObject {
     QCOMPARE(shown_[0].icon, MessageIcon::Error);
     QCOMPARE(shown_[0].title, QStringLiteral("変換エラー"));
     QCOMPARE(shown_[0].text, "出力ファイルを書き込み用に開けませんでした。\r\n" + output +
-                                 "\r\n理由: ファイルまたはフォルダーが見つかりません\r\n"
+                                 "\r\n（理由：ファイルまたはフォルダーが見つかりません）\r\n"
                                  "出力先のファイルは変更されていません。");
     // Over the idle window: the run is over by then.
     QCOMPARE(shown_[0].windowTitle, QStringLiteral("Ranvelt"));
