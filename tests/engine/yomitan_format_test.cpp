@@ -47,11 +47,14 @@ DictionaryDatabase Words() {
 }
 
 // The members of the archive a run writes at dir/name.
-std::vector<ZipMember> Convert(const ConversionOptions& o, const ScratchDir& dir, const char* name = "o.zip") {
+// name: UTF-8, whatever the system's narrow code page.
+std::vector<ZipMember> Convert(const ConversionOptions& o, const ScratchDir& dir,
+                               std::u8string_view name = u8"o.zip") {
   RecordingObserver ui;
   ConversionRun run(ui);
-  EXPECT_EQ(run.RunConversion(Words(), o, u"THAIDIC.dbf", dir / name), Outcome::Completed);
-  return Unzip(ReadBytes(dir / name));
+  const std::filesystem::path file = dir.path() / std::filesystem::path(name);
+  EXPECT_EQ(run.RunConversion(Words(), o, u"THAIDIC.dbf", file), Outcome::Completed);
+  return Unzip(ReadBytes(file));
 }
 
 TEST(YomitanFormat, TermsOfBothDirectionsAndEachChoice) {
@@ -134,7 +137,7 @@ TEST(YomitanFormat, TermsOfBothDirectionsAndEachChoice) {
 
 TEST(YomitanFormat, IndexTellsTheSourceTheDirectionAndTheTitle) {
   ScratchDir dir;
-  const std::string thaiJapanese = Convert(Options(DicType::ThaiToJapanese), dir, "タイ日.zip")[0].text;
+  const std::string thaiJapanese = Convert(Options(DicType::ThaiToJapanese), dir, u8"タイ日.zip")[0].text;
   EXPECT_EQ(thaiJapanese,
             "{\n"
             "  \"title\": \"タイ日\",\n"

@@ -71,20 +71,25 @@ TEST(WorkPool, WidthBoundsAJob) {
 }
 
 // The first failure reaches the caller, whichever worker met it, and the
-// items not begun are dropped.
+// items not begun are dropped. Items after the failing one wait for it, so
+// that no worker can run them all first, however the system times them.
 TEST(WorkPool, FailureOfAnyItemReachesTheCaller) {
   for (const unsigned workers : {1u, 3u}) {
     SCOPED_TRACE(workers);
     WorkPool pool(workers);
     std::atomic<int> ran{0};
-    EXPECT_THROW(pool.ForEach(1000,
+    std::atomic<bool> thrown{false};
+    EXPECT_THROW(pool.ForEach(100000,
                               [&](std::size_t i) {
                                 ++ran;
-                                if (i == 5) throw std::runtime_error("item 5");
-                                std::this_thread::sleep_for(20us);
+                                if (i == 5) {
+                                  thrown = true;
+                                  throw std::runtime_error("item 5");
+                                }
+                                while (i > 5 && !thrown) std::this_thread::yield();
                               }),
                  std::runtime_error);
-    EXPECT_LT(ran.load(), 1000);
+    EXPECT_LT(ran.load(), 100000);
     // The pool works on afterwards.
     std::atomic<int> after{0};
     pool.ForEach(10, [&](std::size_t) { ++after; });
@@ -93,37 +98,43 @@ TEST(WorkPool, FailureOfAnyItemReachesTheCaller) {
 }
 
 // The caller hears of items that other workers ran, so a stop is seen even
-// when the helpers take every item but the caller's first.
+// when the helpers take every item but the caller's first. The caller's
+// item ends once the helpers have ended 40; the helpers' later items wait
+// for the stop, so that the order holds however the system times them.
 TEST(WorkPool, ProgressAndStopSeenWhoeverRunsTheItems) {
   WorkPool pool(4);
-  std::atomic<bool> callerItemDone{false};
   const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<int> ran{0};
+  std::atomic<int> ended{0};
+  std::atomic<bool> stopped{false};
+  bool callerRan = false;
   std::size_t calls = 0;
   std::size_t lastDone = 0;
   const bool completed = pool.ForEach(
       400,
       [&](std::size_t) {
-        ++ran;
         if (std::this_thread::get_id() == caller) {
-          // Held until the helpers have ended a good many items.
-          while (ran < 40) std::this_thread::sleep_for(50us);
-          callerItemDone = true;
-        } else {
-          std::this_thread::sleep_for(100us);
+          callerRan = true;
+          while (ended < 40) std::this_thread::yield();
+          return;
         }
+        if (ended >= 40) {
+          while (!stopped) std::this_thread::yield();
+        }
+        ++ended;
       },
       [&](std::size_t done) {
         ++calls;
         lastDone = done;
-        return done < 20;
+        if (done < 20) return true;
+        stopped = true;
+        return false;
       });
   EXPECT_FALSE(completed);
-  EXPECT_TRUE(callerItemDone);
+  EXPECT_TRUE(callerRan);
   EXPECT_GE(calls, 1u);
   // More than the caller's own one item.
   EXPECT_GE(lastDone, 20u);
-  EXPECT_LT(ran.load(), 400);
+  EXPECT_LT(ended.load(), 399);
 }
 
 TEST(WorkPool, HelpersThatCannotStartLeaveTheWorkToTheCaller) {

@@ -105,6 +105,17 @@ compare_case() {
   run_in "$dir/linux/run" "$linux" $options "../$db.dbf" "$name"
   # shellcheck disable=SC2086
   run_in "$dir/windows/run" $wine "$windows" $options "../$db.dbf" "$name"
+  # The converter always says why it fails. Ended at status 1 having said
+  # nothing, the Windows process never got to run: under a loaded machine
+  # Wine loses about one start in a thousand so. Such a case runs again
+  # once, and the summary counts it.
+  if [ "$(cat "$dir/windows/run/status")" = 1 ] && [ ! -s "$dir/windows/run/stderr" ] &&
+    [ ! -s "$dir/windows/run/stdout" ]; then
+    echo "retried $id: $line" >&2
+    rm -rf "$dir/windows/run" && mkdir -p "$dir/windows/run"
+    # shellcheck disable=SC2086
+    run_in "$dir/windows/run" $wine "$windows" $options "../$db.dbf" "$name"
+  fi
   if diff -r "$dir/linux" "$dir/windows" >"$dir/diff" 2>&1; then
     echo "ok $id"
     rm -rf "$dir"
@@ -117,11 +128,13 @@ export work dbs linux windows wine
 start=$SECONDS
 results=$work/results.txt
 awk '{ print NR " " $0 }' "$cases" |
-  xargs -P "$jobs" -L 1 bash -c 'compare_case "$*" "$0"' >"$results"
+  xargs -P "$jobs" -L 1 bash -c 'compare_case "$*" "$0"' >"$results" 2>"$work/retried.txt"
 while read -r word rest; do
   if [ "$word" = ok ]; then pass; else fail "$word $rest"; fi
 done <"$results"
-echo "Conversions: $(wc -l <"$cases") cases in $((SECONDS - start)) s"
+echo "Conversions: $(wc -l <"$cases") cases in $((SECONDS - start)) s;" \
+  "$(grep -c '^retried' "$work/retried.txt" || true) of them started again after Wine lost their start"
+grep '^retried' "$work/retried.txt" || true
 
 # Standard input and output, "-", in binary mode.
 for options in "-f csv -e utf16" "-d japanese-thai -f pdic -e tis-sjis" "-f sql -e utf8 --bom"; do
@@ -251,12 +264,8 @@ fi
 # The table generators' derivations through ICU's converters are checked on
 # Linux: the Windows build carries only ICU's collation data.
 export WINEPATH="$package"
-# Two work pool tests pace their items with sleeps of 20 and 100 µs, which
-# under Wine end at once: all items may then be done before the stop or the
-# failure they check is seen.
 declare -A filters=(
   [ranvelt_text_tests]="-Cp932.BuiltInTablesMatchIcusConverter:UnicodeTables.KanaFormsMatchIcusDecompositions"
-  [ranvelt_platform_tests]="-WorkPool.ProgressAndStopSeenWhoeverRunsTheItems:WorkPool.FailureOfAnyItemReachesTheCaller"
 )
 while IFS= read -r test; do
   name=$(basename "$test" .exe)
