@@ -42,8 +42,11 @@ const fs::path& Folder() {
     std::error_code ec;
     fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     // Each worker of -fork is a process of its own, with a folder of its own,
-    // made for each input and removed after it.
-    return base / ("ranvelt-conversion-fuzz-" + std::to_string(::getpid()));
+    // made for each input and removed after it. A worker that was killed
+    // leaves its folder to the next process that gets its number: cleared.
+    fs::path f = base / ("ranvelt-conversion-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(f, ec);
+    return f;
   }();
   return folder;
 }
