@@ -44,6 +44,8 @@ test_packages=(
   lintian                # the package checks
   desktop-file-utils
   appstream
+  clang                  # the fuzz targets (scripts/fuzz.sh)
+  libclang-rt-14-dev     # libFuzzer and clang's sanitizer runtimes
 )
 
 # The Windows build: Debian's cross compiler, and what unpacks and builds

@@ -3,7 +3,9 @@
 # warnings as errors, and runs every test (the window's on Qt's offscreen
 # platform, the SQL server test on a private MariaDB server, the package
 # checks on a package built from this folder), then the Windows build's
-# under Wine.
+# under Wine. Then the core under the sanitizers (scripts/sanitize.sh) and
+# each fuzz target for 60 s on its corpus (scripts/fuzz.sh);
+# RANVELT_TEST_QUICK=1 leaves those out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh" --test
@@ -29,5 +31,15 @@ if [ "${RANVELT_WINDOWS:-1}" != 0 ]; then
   if ! bash "$root/scripts/windows.sh" --tests || ! bash "$root/tests/windows/run.sh"; then
     status=1
   fi
+fi
+if [ -z "${RANVELT_TEST_QUICK:-}" ]; then
+  for step in "sanitize.sh address" "sanitize.sh thread" "fuzz.sh all 60"; do
+    echo
+    echo "== scripts/$step"
+    start=$SECONDS
+    # shellcheck disable=SC2086
+    bash "$root"/scripts/$step || status=1
+    echo "== scripts/$step: $((SECONDS - start)) s"
+  done
 fi
 exit "$status"

@@ -131,6 +131,26 @@
         <source>zlib ライブラリ</source>
         <translation>the zlib library</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません（名前付きパイプです）。複数のファイルからなる形式は通常のファイルにしか書き出せません</source>
+        <translation>not a regular file, but a named pipe; a format of several files can only be written to regular files</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（ソケットです）。複数のファイルからなる形式は通常のファイルにしか書き出せません</source>
+        <translation>not a regular file, but a socket; a format of several files can only be written to regular files</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（デバイスです）。複数のファイルからなる形式は通常のファイルにしか書き出せません</source>
+        <translation>not a regular file, but a device; a format of several files can only be written to regular files</translation>
+    </message>
+    <message>
+        <source>誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクです（安全のため、たどりません）</source>
+        <translation>another user's symbolic link in a folder that anyone may write (not followed, for safety)</translation>
+    </message>
+    <message>
+        <source>中止しました</source>
+        <translation>stopped</translation>
+    </message>
 </context>
 <context>
     <name>Months</name>
@@ -314,6 +334,10 @@ so please bear in mind that it is not necessarily an accurate dictionary.</trans
             <numerusform>Left out %n deleted record.</numerusform>
             <numerusform>Left out %n deleted records.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の「.ファイル名.ranvelt-….old」に残してあります。</source>
+        <translation>Its old contents are kept in “.NAME.ranvelt-….old” in the same folder (or in the temporary folder where none could be made there).</translation>
     </message>
 </context>
 <context>

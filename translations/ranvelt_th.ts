@@ -131,6 +131,26 @@
         <source>zlib ライブラリ</source>
         <translation>ไลบรารี zlib</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません（名前付きパイプです）。複数のファイルからなる形式は通常のファイルにしか書き出せません</source>
+        <translation>ไม่ใช่ไฟล์ปกติ (เป็นไปป์แบบมีชื่อ) รูปแบบที่ประกอบด้วยหลายไฟล์เขียนได้เฉพาะลงไฟล์ปกติเท่านั้น</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（ソケットです）。複数のファイルからなる形式は通常のファイルにしか書き出せません</source>
+        <translation>ไม่ใช่ไฟล์ปกติ (เป็นซ็อกเก็ต) รูปแบบที่ประกอบด้วยหลายไฟล์เขียนได้เฉพาะลงไฟล์ปกติเท่านั้น</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（デバイスです）。複数のファイルからなる形式は通常のファイルにしか書き出せません</source>
+        <translation>ไม่ใช่ไฟล์ปกติ (เป็นอุปกรณ์) รูปแบบที่ประกอบด้วยหลายไฟล์เขียนได้เฉพาะลงไฟล์ปกติเท่านั้น</translation>
+    </message>
+    <message>
+        <source>誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクです（安全のため、たどりません）</source>
+        <translation>เป็นลิงก์สัญลักษณ์ของผู้ใช้อื่นในโฟลเดอร์ที่ทุกคนเขียนได้ (จะไม่ตามลิงก์นี้เพื่อความปลอดภัย)</translation>
+    </message>
+    <message>
+        <source>中止しました</source>
+        <translation>หยุดแล้ว</translation>
+    </message>
 </context>
 <context>
     <name>Months</name>
@@ -310,6 +330,10 @@
         <translation>
             <numerusform>ข้ามระเบียนที่ถูกลบ %n ระเบียน</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の「.ファイル名.ranvelt-….old」に残してあります。</source>
+        <translation>เนื้อหาเดิมเก็บไว้ใน “.ชื่อไฟล์.ranvelt-….old” ในโฟลเดอร์เดียวกัน (หรือในโฟลเดอร์ชั่วคราว หากสร้างในโฟลเดอร์นั้นไม่ได้)</translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,12 @@ int Convert(const CommandLine& line, const Console& console) {
     if (!ec) run.Prepare(line.options, bytes);
   }
   const LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
+  // A stop signal while loading: the user wants nothing written, and a read
+  // of standard input that it ended is no rejection.
+  if (const int signal = console.interrupted()) {
+    ui.PrintMessage(CancelledText());
+    return SignalExit(signal);
+  }
   if (!loaded.accepted()) {
     ui.PrintMessage(loaded.rejection->message);
     return kExitFailure;
@@ -72,12 +78,6 @@ int Convert(const CommandLine& line, const Console& console) {
   }
 
   if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(JapaneseThaiCautionText());
-
-  // A stop signal while loading: the user wants nothing written.
-  if (const int signal = console.interrupted()) {
-    ui.PrintMessage(CancelledText());
-    return SignalExit(signal);
-  }
 
   ui.SetCancelTarget(&run.cancelRequested);
   const ConversionRun::Outcome outcome =

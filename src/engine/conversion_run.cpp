@@ -48,6 +48,22 @@ bool WroteThrough(const Outputs& outputs) {
   return false;
 }
 
+// Of an output of several files, the one that a failure on path concerns
+// (the file itself, or its temporary file), for the message to name.
+std::optional<std::filesystem::path> FileOfOutput(const std::vector<std::filesystem::path>& files,
+                                                  const std::filesystem::path& failed) {
+  if (files.size() < 2) return std::nullopt;
+  for (const std::filesystem::path& file : files) {
+    std::filesystem::path temporary(".");
+    temporary += file.filename();
+    temporary += ".ranvelt-";
+    if (failed == file || (failed.parent_path() == file.parent_path() &&
+                           failed.filename().native().starts_with(temporary.native())))
+      return file;
+  }
+  return std::nullopt;
+}
+
 // The file name of the database, for the outputs that name their source.
 Text FileNameOf(const Text& path) {
   try {
@@ -79,7 +95,8 @@ bool ConversionRun::ProgressPoint(RunPhase phase, std::int32_t itemIndex) {
 }
 
 ConversionRun::Outputs ConversionRun::BeginOutputs(const Format& format, const PathGetter& outputPath,
-                                                   std::filesystem::path& target) {
+                                                   std::filesystem::path& target,
+                                                   std::vector<std::filesystem::path>& files) {
   Outputs outputs;
   if (!outputPath) {
     if (format.FilePaths({}).size() != 1)
@@ -91,7 +108,13 @@ ConversionRun::Outputs ConversionRun::BeginOutputs(const Format& format, const P
   target = outputPath();
   if (target.empty())
     throw FileError(target, std::make_error_code(std::errc::no_such_file_or_directory), "no output path");
-  for (const std::filesystem::path& path : format.FilePaths(target)) outputs.push_back(fs_.BeginOutput(path));
+  files = format.FilePaths(target);
+  // Several files need a folder to lie in, not a device or a pipe.
+  if (files.size() > 1) {
+    fs_.RequireRegularTarget(target);
+    for (const std::filesystem::path& path : files) fs_.RequireRegularTarget(path);
+  }
+  for (const std::filesystem::path& path : files) outputs.push_back(fs_.BeginOutput(path));
   return outputs;
 }
 
@@ -155,8 +178,10 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
   Outputs outputs;
   std::size_t committed = 0;
   FailedStep step = FailedStep::Open;
+  std::vector<std::filesystem::path> files;
   const auto fail = [&](RunFailure failure) {
     failure.target = end.target;
+    if (const auto file = FileOfOutput(files, failure.path)) failure.target = PathText(*file);
     if (step != FailedStep::RemoveAfterCancel) {
       if (const auto left = AbandonAll(outputs)) failure.leftBehind = left->path();
     }
@@ -198,7 +223,7 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     }
 
     OutputContext context{inputName, db.header, {}, records, db.size() - records};
-    outputs = BeginOutputs(*format, outputPath, context.target);
+    outputs = BeginOutputs(*format, outputPath, context.target, files);
     step = FailedStep::Build;
     format->Open(context);
     step = FailedStep::Write;
@@ -243,9 +268,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       step = FailedStep::Finish;
       outputs[i]->Finish(length);
     }
-    // The first file is the one readers open: it goes in place last.
     step = FailedStep::Replace;
-    for (std::size_t i = outputs.size(); i-- > 0; ++committed) outputs[i]->Commit();
+    CommitOutputs(outputs, committed);
     end.count = count;
     end.records = records;
     if (options.skipDeleted) end.skippedDeleted = db.size() - records;

@@ -81,8 +81,10 @@ class ConversionRun {
   // From the index to the committed output; a failure is reported here.
   Outcome Convert(const DictionaryDatabase& db, const ConversionOptions& options, const Text& inputName,
                   const PathGetter& outputPath, RunEnd& end);
-  // Every file of the output, begun; the first file path in target.
-  Outputs BeginOutputs(const Format& format, const PathGetter& outputPath, std::filesystem::path& target);
+  // Every file of the output, begun; the first file path in target, all
+  // of them in files (set before any is begun).
+  Outputs BeginOutputs(const Format& format, const PathGetter& outputPath, std::filesystem::path& target,
+                       std::vector<std::filesystem::path>& files);
   // One progress point; true when the run is to stop.
   bool ProgressPoint(RunPhase phase, std::int32_t itemIndex);
 

@@ -1,6 +1,7 @@
 #include "engine/layouts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -20,6 +21,9 @@ constexpr TextView kSqlHeadQuote = u"INSERT INTO `thaidic` VALUES (\"";
 constexpr TextView kSqlEnd = u");\r\n";
 constexpr TextView kEnglishLabel = u" 〈英語〉";
 constexpr TextView kEnglishMarker = u" (Eng.) ";
+
+// A TAB, CR or LF inside a Tsv field would start a new column or line.
+constexpr bool BreaksTsv(char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool Contains(TextView text, char16_t c) { return text.find(c) != TextView::npos; }
 
@@ -252,15 +256,34 @@ EntryLayouts::EntryLayouts(const ConversionOptions& options)
       standardSql_(WritesStandardSql(options)) {}
 
 // The Japanese, headword and part-of-speech columns of Csv and Tsv; Csv
-// encloses them as it does the English one. text must not be work_.
+// encloses them as it does the English one, Tsv turns each TAB, CR and LF
+// into a blank. text must not be work_.
 void EntryLayouts::WriteColumn(OutputWriter& w, TextView text, bool unicode) {
   auto write = unicode ? WriteUnicodeText : WriteAsciiText;
   if (options_.format == OutputFormat::Csv && NeedsCsvQuotes(text)) {
     QuoteCsv(text, work_);
     write(w, work_);
+  } else if (options_.format == OutputFormat::Tsv && std::any_of(text.begin(), text.end(), BreaksTsv)) {
+    work_.assign(text);
+    std::replace_if(work_.begin(), work_.end(), BreaksTsv, u' ');
+    write(w, work_);
   } else {
     write(w, text);
   }
+}
+
+// The Thai column of Csv and Tsv: for Tsv with the same blanks for TAB, CR
+// and LF bytes.
+void EntryLayouts::WriteThaiColumn(OutputWriter& w, const DictionaryRecord& record) {
+  const auto thai = record.Thai();
+  const auto breaks = [](std::uint8_t b) { return BreaksTsv(b); };
+  if (options_.format != OutputFormat::Tsv || std::none_of(thai.begin(), thai.end(), breaks)) {
+    WriteThaiField(w, thai);
+    return;
+  }
+  std::array<std::uint8_t, kThaiSize> cleaned;
+  std::replace_copy_if(thai.begin(), thai.end(), cleaned.begin(), breaks, std::uint8_t{' '});
+  WriteThaiField(w, cleaned);
 }
 
 // The English column of Csv and Tsv. Only Csv encloses it; SpaceAfterCommas
@@ -272,6 +295,10 @@ void EntryLayouts::WriteEnglishColumn(OutputWriter& w) {
     QuoteCsv(english, work_);
     SpaceAfterCommasIn(work_);
     WriteAsciiText(w, work_);
+    return;
+  }
+  if (options_.format == OutputFormat::Tsv) {
+    WriteColumn(w, texts_.SpacedEnglish(), false);
     return;
   }
   WriteAsciiText(w, texts_.SpacedEnglish());
@@ -412,7 +439,7 @@ void EntryLayouts::WriteThaiJapaneseEntry(OutputWriter& w, const DictionaryRecor
     case OutputFormat::Csv:
     case OutputFormat::Tsv: {
       const TextView separator(&separator_, 1);
-      WriteThaiField(w, record.Thai());
+      WriteThaiColumn(w, record);
       WriteAsciiText(w, separator);
       WriteColumn(w, japanese, true);
       WriteCsvTail(w, english, pos, names);
@@ -485,7 +512,7 @@ void EntryLayouts::WriteJapaneseThaiTail(OutputWriter& w, const DictionaryRecord
     case OutputFormat::Csv:
     case OutputFormat::Tsv:
       WriteAsciiText(w, TextView(&separator_, 1));
-      WriteThaiField(w, record.Thai());
+      WriteThaiColumn(w, record);
       WriteCsvTail(w, english, pos, names);
       break;
 

@@ -132,6 +132,7 @@ class EntryLayouts {
   using PartOfSpeech = RecordTexts::PartOfSpeech;
 
   void WriteColumn(OutputWriter& w, TextView text, bool unicode);
+  void WriteThaiColumn(OutputWriter& w, const DictionaryRecord& record);
   void WriteEnglishColumn(OutputWriter& w);
   void WriteSqlValue(OutputWriter& w, TextView opening, TextView text, bool unicode);
   void WritePdicPartOfSpeech(OutputWriter& w, const PartOfSpeech& pos, bool names);

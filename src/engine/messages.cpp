@@ -13,7 +13,11 @@ Text Consequence(TargetState state) {
   switch (state) {
     case TargetState::Unchanged: return Tr("RunMessages", "出力先のファイルは変更されていません。");
     case TargetState::PartlyWritten: return Tr("RunMessages", "出力先には途中までのデータが書き込まれています。");
-    case TargetState::PartlyRewritten: return Tr("RunMessages", "出力先のファイルは途中まで書き換えられている可能性があります。");
+    case TargetState::PartlyRewritten:
+      // Where the old bytes are kept (FileSystem::BeginOutput).
+      return Tr("RunMessages", "出力先のファイルは途中まで書き換えられている可能性があります。") + u"\r\n" +
+             Tr("RunMessages",
+                "元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の「.ファイル名.ranvelt-….old」に残してあります。");
     case TargetState::PartlyReplaced: return Tr("RunMessages", "出力先のファイルの一部だけが新しいものに置き換えられています。");
   }
   return {};

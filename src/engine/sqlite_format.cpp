@@ -1,6 +1,7 @@
 // The SQLite database as a format: the table thaidic with the record number
 // and the columns of the SQL layout, its rows in the SQL layout's order and
-// with the values the TSV layout writes; thaidic_terms, each Japanese
+// with the cleaned values of the text layouts (line breaks and tabs kept,
+// NULs left out); thaidic_terms, each Japanese
 // headword with its record; the full-text index where asked for; and
 // ranvelt_meta about the source and the options.
 #include <algorithm>

@@ -131,8 +131,12 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(const SqliteSchema& schema)
       create += QuoteName("entry") + " INTEGER PRIMARY KEY, " + QuoteName("record") + " INTEGER NOT NULL, ";
     if (keyed) names = QuoteName("record") + ", ";
     for (std::size_t i = 0; i < schema_.columns.size(); ++i) {
-      create += (i ? ", " : "") + QuoteName(schema_.columns[i]) + " TEXT";
-      names += (i ? ", " : "") + QuoteName(schema_.columns[i]);
+      if (i != 0) {
+        create += ", ";
+        names += ", ";
+      }
+      create += QuoteName(schema_.columns[i]) + " TEXT";
+      names += QuoteName(schema_.columns[i]);
     }
     Exec(create + ")");
     const std::size_t perRow = columnCount_ + (keyed ? 1 : 0);

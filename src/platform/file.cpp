@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <new>
 #include <optional>
 #include <random>
@@ -31,6 +33,8 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -79,12 +83,28 @@ const char* KindReason(Status::Kind kind) {
   }
 }
 
+// The same for the target of an output of several files.
+const char* SetKindReason(Status::Kind kind) {
+  switch (kind) {
+    case Status::Kind::Fifo:
+      return RANVELT_TRANSLATE_NOOP(
+          "FileReasons", "通常のファイルではありません（名前付きパイプです）。複数のファイルからなる形式は通常のファイルにしか書き出せません");
+    case Status::Kind::Socket:
+      return RANVELT_TRANSLATE_NOOP(
+          "FileReasons", "通常のファイルではありません（ソケットです）。複数のファイルからなる形式は通常のファイルにしか書き出せません");
+    default:
+      return RANVELT_TRANSLATE_NOOP(
+          "FileReasons", "通常のファイルではありません（デバイスです）。複数のファイルからなる形式は通常のファイルにしか書き出せません");
+  }
+}
+
 // ---- The system's calls, one small function each ------------------------
 
 #ifdef _WIN32
 using Offset = __int64;
 constexpr int kReadFlags = _O_RDONLY;
 constexpr int kWriteExistingFlags = _O_WRONLY;
+constexpr int kNoFollow = 0;
 constexpr int kTemporaryFlags = _O_RDWR | _O_CREAT | _O_EXCL;
 
 int OpenDescriptor(const fs::path& path, int flags, std::error_code& ec) {
@@ -161,9 +181,19 @@ int StandardInputDescriptor() {
   return 0;
 }
 bool RefusedForPermission(std::error_code ec) { return ec == std::errc::permission_denied; }
+// Links on Windows need a privilege to make; there is no sticky folder.
+bool MayFollowLink(const fs::path&, const fs::path&) { return true; }
+// No locks here yet, so no temporary file can be told stale: none is
+// removed. (A share mode that denies deletion would be the way.)
+int LockedCopy(int) { return -1; }
+int OpenIfStale(const fs::path&) { return -1; }
+bool StillAtPath(int, const fs::path&) { return false; }
+// The console read waits as it is; Ctrl-C is acted on once it returns.
+bool WaitReadable(int) { return true; }
 #else
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;  // a pipe or device must not block the open
 constexpr int kWriteExistingFlags = O_WRONLY;
+constexpr int kNoFollow = O_NOFOLLOW;
 constexpr int kTemporaryFlags = O_RDWR | O_CREAT | O_EXCL;
 
 int OpenDescriptor(const fs::path& path, int flags, std::error_code& ec) {
@@ -277,6 +307,56 @@ int StandardInputDescriptor() { return 0; }
 bool RefusedForPermission(std::error_code ec) {
   return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
          ec == std::errc::read_only_file_system;
+}
+// The rule of the kernel's protected_symlinks, which does not see the links
+// we follow ourselves: a link in a sticky folder that anyone may write is
+// followed only when it is ours or the folder owner's.
+bool MayFollowLink(const fs::path& link, const fs::path& folder) {
+  struct stat l {}, f {};
+  if (::lstat(link.c_str(), &l) != 0 || ::stat(folder.c_str(), &f) != 0) return true;  // nothing to follow
+  if ((f.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return l.st_uid == ::geteuid() || l.st_uid == f.st_uid;
+}
+// A second descriptor of the temporary file holding its lock, so that the
+// lock outlives the writing descriptor until the file is moved or removed.
+int LockedCopy(int fd) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) return -1;
+  if (::flock(copy, LOCK_EX | LOCK_NB) != 0) {
+    (void)::close(copy);
+    return -1;
+  }
+  return copy;
+}
+// A regular file (no link) whose lock can be taken: its run is gone.
+int OpenIfStale(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  // Between its creation and its lock a live run's file is empty: a young
+  // empty one is left alone.
+  const bool young = ::fstat(fd, &st) == 0 && st.st_size == 0 && ::time(nullptr) - st.st_mtime < 10;
+  if (!S_ISREG(st.st_mode) || young || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    (void)::close(fd);
+    return -1;
+  }
+  return fd;
+}
+// Whether the name still leads to the file open as fd.
+bool StillAtPath(int fd, const fs::path& path) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+// Waits for standard input to have bytes (or its end) without missing a
+// stop signal: the read itself would be restarted after the handler.
+bool WaitReadable(int fd) {
+  for (;;) {
+    if (StopSignalReceived() != 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int rc = ::poll(&p, 1, 100);
+    if (rc > 0) return true;
+    if (rc < 0 && errno != EINTR) return true;  // the read reports it
+  }
 }
 #endif
 
@@ -538,6 +618,10 @@ std::string RandomTag() {
 struct TemporaryFile {
   fs::path path;
   Descriptor fd;
+  // Held until the file is moved or removed: a later run to the same
+  // output takes a file whose lock it can take for one left by a run that
+  // died.
+  Descriptor lock;
   // Named: removed when abandoned or on a signal. A nameless one has been
   // unlinked (or is deleted on close) and needs neither.
   bool named = false;
@@ -547,6 +631,7 @@ struct TemporaryFile {
     ForgetTemporaryFile(slot);
     slot = -1;
     named = false;
+    (void)lock.Close();
   }
   std::error_code Remove() {
     if (!named) return {};
@@ -557,27 +642,72 @@ struct TemporaryFile {
   }
 };
 
+constexpr const char* kTemporarySuffix = ".tmp";
+// A copy of the old bytes of a file rewritten in place; never removed by
+// anyone but its own run, since after a crash it may be all that is left.
+constexpr const char* kOldBytesSuffix = ".old";
+
+// The name of a temporary file: ".NAME.ranvelt-<16 hex digits>SUFFIX", or
+// without "NAME." where that would be too long.
+fs::path TemporaryName(const fs::path& targetName, const char* suffix) {
+  fs::path name(".");
+  if (!targetName.empty()) {
+    name += targetName;
+    name += ".";
+  }
+  name += "ranvelt-" + RandomTag() + suffix;
+  return name;
+}
+
+bool IsTemporaryNameOf(const fs::path& name, const fs::path& targetName) {
+  const auto& n = name.native();
+  fs::path prefix(".");
+  prefix += targetName;
+  prefix += ".ranvelt-";
+  const auto& p = prefix.native();
+  const std::size_t suffix = std::char_traits<char>::length(kTemporarySuffix);
+  if (n.size() != p.size() + 16 + suffix || n.compare(0, p.size(), p) != 0) return false;
+  for (std::size_t i = p.size(); i < p.size() + 16; ++i) {
+    const auto c = n[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return std::equal(n.end() - static_cast<std::ptrdiff_t>(suffix), n.end(), kTemporarySuffix);
+}
+
+// Removes the temporary files of earlier runs to this target whose runs are
+// gone (killed, or the machine stopped): their lock can be taken.
+void RemoveStaleTemporaryFiles(const fs::path& folder, const fs::path& targetName) {
+  if (targetName.empty()) return;
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path path = it->path();
+    if (!IsTemporaryNameOf(path.filename(), targetName)) continue;
+    Descriptor stale(OpenIfStale(path));
+    if (stale.open() && StillAtPath(stale.get(), path)) (void)RemoveFile(path);
+  }
+}
+
 // Creates a new file in folder, never one that exists (a planted link
-// included), readable by the owner only. Its name tells what it is for;
-// when that name would be too long for the folder, a shorter one is used.
+// included), readable by the owner only, and takes its lock. Its name tells
+// what it is for; when that name would be too long for the folder, a
+// shorter one is used. A named temporary file is removed on a signal
+// unless remembered is false.
 std::error_code CreateTemporaryFile(const fs::path& folder, const fs::path& targetName, bool nameless,
-                                    TemporaryFile& out) {
+                                    TemporaryFile& out, const char* suffix = kTemporarySuffix,
+                                    bool remembered = true) {
   bool shortName = targetName.empty();
   std::error_code ec;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path name(".");
-    if (!shortName) {
-      name += targetName;
-      name += ".";
-    }
-    name += "ranvelt-" + RandomTag() + ".tmp";
+    const fs::path name = TemporaryName(shortName ? fs::path() : targetName, suffix);
     const fs::path path = folder.empty() ? name : folder / name;
     const int fd = nameless ? OpenNameless(path, ec) : OpenDescriptor(path, kTemporaryFlags, ec);
     if (fd >= 0) {
       out.path = path;
       out.fd = Descriptor(fd);
       out.named = !nameless;
-      if (out.named) out.slot = RememberTemporaryFile(path);
+      if (out.named) out.lock = Descriptor(LockedCopy(fd));
+      if (out.named && remembered) out.slot = RememberTemporaryFile(path);
       return {};
     }
     if (ec == std::errc::filename_too_long && !shortName) {
@@ -587,6 +717,46 @@ std::error_code CreateTemporaryFile(const fs::path& folder, const fs::path& targ
     if (ec != std::errc::file_exists) return ec;
   }
   return ec;
+}
+
+constexpr const char* kPlantedLink = RANVELT_TRANSLATE_NOOP(
+    "FileReasons", "誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクです（安全のため、たどりません）");
+
+// Walks the path as the system would, every link on the way included, and
+// refuses a link that MayFollowLink refuses. What cannot be walked (a
+// missing folder, a loop) is left for the system to report.
+void RefusePlantedLinks(const fs::path& target) {
+  std::error_code ec;
+  const fs::path start = target.is_absolute() ? target : fs::current_path(ec) / target;
+  if (ec) return;
+  std::vector<fs::path> left;  // the parts still to walk, the next one last
+  const auto push = [&left](const fs::path& parts) {
+    std::vector<fs::path> in(parts.begin(), parts.end());
+    left.insert(left.end(), in.rbegin(), in.rend());
+  };
+  push(start.relative_path());
+  fs::path at = start.root_path();  // holds no link
+  for (int links = 0; !left.empty();) {
+    const fs::path part = std::move(left.back());
+    left.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      at = at.parent_path();
+      continue;
+    }
+    const fs::path next = at / part;
+    const fs::file_status status = fs::symlink_status(next, ec);
+    if (ec || status.type() == fs::file_type::not_found) return;
+    if (!fs::is_symlink(status)) {
+      at = next;
+      continue;
+    }
+    if (!MayFollowLink(next, at)) Fail(next, std::make_error_code(std::errc::permission_denied), kOpenWrite, kPlantedLink);
+    const fs::path to = fs::read_symlink(next, ec);
+    if (ec || ++links > 40) return;
+    if (to.is_absolute()) at = to.root_path();
+    push(to.relative_path());
+  }
 }
 
 // The file a chain of symbolic links ends at, or the first name that does
@@ -664,6 +834,25 @@ class FileOutput final : public PendingOutput {
     committed_ = true;
   }
 
+  bool Withdraw() override {
+    switch (placement_) {
+      case Placement::Create:
+        return false;
+      case Placement::Replace:
+        if (const auto ec = RemoveFile(target_); ec && ec != std::errc::no_such_file_or_directory)
+          Fail(target_, ec, kRemove);
+        SyncFolder(target_.parent_path());
+        return true;
+      case Placement::InPlace:
+        // Its other names must stay: it is emptied instead.
+        touched_ = true;
+        if (const auto ec = TruncateDescriptor(existing_.get(), 0)) Fail(target_, ec, kTruncate);
+        if (const auto ec = SyncDescriptor(existing_.get())) Fail(target_, ec, kSync);
+        return true;
+    }
+    return false;
+  }
+
   void Abandon() override {
     (void)existing_.Close();
     try {
@@ -678,8 +867,12 @@ class FileOutput final : public PendingOutput {
 
  private:
   // Keeps every name, owner and permission of the target, at the price of
-  // atomicity: a failure in here leaves it partly rewritten.
+  // atomicity. A stop signal waits until the copy is done; for a crash or a
+  // power loss in the middle, the old bytes are kept in a file of their own
+  // until the new ones are all on the disk.
   void CopyIntoTarget() {
+    const StopSignalHold hold;
+    TemporaryFile old = KeepOldBytes();
     touched_ = true;
     std::vector<std::uint8_t> chunk(1 << 20);
     for (std::uint64_t at = 0; at < length_;) {
@@ -693,6 +886,41 @@ class FileOutput final : public PendingOutput {
     if (const auto ec = SyncDescriptor(existing_.get())) Fail(target_, ec, kSync);
     if (const auto ec = existing_.Close()) Fail(target_, ec, kClose);
     file_.Close();
+    // A failure before here leaves the copy for the user.
+    (void)old.Remove();
+  }
+
+  // The target's bytes as they are now, synced, beside the target or else
+  // in the temporary folder. A target that cannot be read (write-only) is
+  // not rewritten: nothing would be left of it after a crash.
+  TemporaryFile KeepOldBytes() {
+    TemporaryFile old;
+    std::error_code ec;
+    Descriptor reading(OpenDescriptor(target_, kReadFlags, ec));
+    if (!reading.open()) Fail(target_, ec, kOpenRead);
+    const fs::path name = target_.filename();
+    const std::error_code beside =
+        CreateTemporaryFile(target_.parent_path(), name, false, old, kOldBytesSuffix, false);
+    if (beside) {
+      const fs::path systemFolder = fs::temp_directory_path(ec);
+      if (ec || (ec = CreateTemporaryFile(systemFolder, name, false, old, kOldBytesSuffix, false)))
+        Fail(target_, beside, kOpenWrite);
+    }
+    try {
+      std::vector<std::uint8_t> chunk(1 << 20);
+      for (std::uint64_t at = 0;;) {
+        const std::size_t got = ReadAllAt(reading.get(), target_, at, chunk);
+        if (got == 0) break;
+        WriteAll(old.fd.get(), old.path, std::span<const std::uint8_t>(chunk.data(), got), at);
+        at += got;
+      }
+      if (const auto e = SyncDescriptor(old.fd.get())) Fail(old.path, e, kSync);
+    } catch (const FileError&) {
+      (void)old.Remove();  // the target is untouched yet
+      throw;
+    }
+    SyncFolder(old.path.parent_path());
+    return old;
   }
 
   Placement placement_;
@@ -724,22 +952,48 @@ class RealInputFile final : public InputFile {
   std::uint64_t size_;
 };
 
-class BytesInputFile final : public InputFile {
+const fs::path kStandardInputName = "-";
+
+// Standard input, read forward as far as the reader asks and no further:
+// what follows the bytes a database promises is never read.
+class StreamInputFile final : public InputFile {
  public:
-  explicit BytesInputFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
+  explicit StreamInputFile(int fd) : fd_(fd) {}
+  std::uint64_t Size() const override { return std::numeric_limits<std::uint64_t>::max(); }
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
-    if (offset >= bytes_.size()) return 0;
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bytes_.size() - offset));
-    std::memcpy(bytes.data(), bytes_.data() + offset, n);
-    return n;
+    if (offset < position_) Fail(kStandardInputName, std::make_error_code(std::errc::invalid_seek), kRead);
+    std::uint8_t skipped[4096];
+    while (position_ < offset && !ended_) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof skipped, offset - position_));
+      position_ += ReadSome(std::span(skipped, n));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size() && !ended_) done += ReadSome(bytes.subspan(done));
+    position_ += done;
+    return done;
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::size_t ReadSome(std::span<std::uint8_t> bytes) {
+    for (;;) {
+      if (!WaitReadable(fd_))
+        Fail(kStandardInputName, std::make_error_code(std::errc::operation_canceled), kRead,
+             RANVELT_TRANSLATE_NOOP("FileReasons", "中止しました"));
+      const long long n = ReadNext(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        Fail(kStandardInputName, LastError(), kRead);
+      }
+      if (n == 0) ended_ = true;
+      return static_cast<std::size_t>(n);
+    }
+  }
+
+  int fd_;
+  std::uint64_t position_ = 0;
+  bool ended_ = false;
 };
 
-const fs::path kStandardInputName = "-";
 const fs::path kStandardOutputName = "-";
 
 class RealFileSystem final : public FileSystem {
@@ -752,7 +1006,14 @@ class RealFileSystem final : public FileSystem {
 #endif
     std::error_code ec;
     Descriptor fd(OpenDescriptor(path, kReadFlags, ec));
-    if (!fd.open()) Fail(path, ec, kOpenRead);
+    if (!fd.open()) {
+      // A socket cannot be opened at all: say what it is rather than the
+      // system's "no such device or address".
+      Status status;
+      if (!StatPath(path, status) && status.kind == Status::Kind::Socket)
+        Fail(path, std::make_error_code(std::errc::invalid_argument), kOpenRead, KindReason(status.kind));
+      Fail(path, ec, kOpenRead);
+    }
     Status status;
     if (const auto statError = StatDescriptor(fd.get(), status)) Fail(path, statError, kOpenRead);
     if (status.kind == Status::Kind::Folder) Fail(path, std::make_error_code(std::errc::is_a_directory), kOpenRead);
@@ -767,23 +1028,16 @@ class RealFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> ReadStandardInput() override {
-    const int fd = StandardInputDescriptor();
-    std::vector<std::uint8_t> bytes;
-    try {
-      std::vector<std::uint8_t> chunk(1 << 16);
-      for (;;) {
-        const long long n = ReadNext(fd, chunk.data(), chunk.size());
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          Fail(kStandardInputName, LastError(), kRead);
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-      }
-    } catch (const std::bad_alloc&) {
-      Fail(kStandardInputName, std::make_error_code(std::errc::not_enough_memory), kRead);
-    }
-    return std::make_unique<BytesInputFile>(std::move(bytes));
+    return std::make_unique<StreamInputFile>(StandardInputDescriptor());
+  }
+
+  void RequireRegularTarget(const fs::path& target) override {
+    Status status;
+    if (const auto ec = StatPath(target, status); ec && ec != std::errc::no_such_file_or_directory)
+      Fail(target, ec, kOpenWrite);
+    if (status.kind == Status::Kind::Folder) Fail(target, std::make_error_code(std::errc::is_a_directory), kOpenWrite);
+    if (status.kind != Status::Kind::Regular && status.kind != Status::Kind::Missing)
+      Fail(target, std::make_error_code(std::errc::not_supported), kOpenWrite, SetKindReason(status.kind));
   }
 
   std::unique_ptr<PendingOutput> BeginOutput(const fs::path& target) override {
@@ -793,6 +1047,7 @@ class RealFileSystem final : public FileSystem {
            RANVELT_TRANSLATE_NOOP("FileReasons",
                                   "Windows がデバイスに使う名前です（CON、NUL、COM1 など）。別のファイル名を指定してください"));
 #endif
+    RefusePlantedLinks(target);
     Status status;
     if (const auto ec = StatPath(target, status); ec && ec != std::errc::no_such_file_or_directory)
       Fail(target, ec, kOpenWrite);
@@ -807,6 +1062,7 @@ class RealFileSystem final : public FileSystem {
     }
 
     const fs::path final = FollowLinks(target);
+    RemoveStaleTemporaryFiles(final.parent_path(), final.filename());
     TemporaryFile temporary;
     if (status.kind == Status::Kind::Missing) {
       if ((ec = CreateTemporaryFile(final.parent_path(), final.filename(), false, temporary))) Fail(target, ec, kOpenWrite);
@@ -822,7 +1078,8 @@ class RealFileSystem final : public FileSystem {
     const fs::path through = reachedByName ? final : target;
     // Whatever keeps the file from being written (read-only, locked by
     // another program) must also keep it from being replaced.
-    Descriptor existing(OpenDescriptor(through, kWriteExistingFlags, ec));
+    // The name reached is no link: should one be put there meanwhile, it is not followed.
+    Descriptor existing(OpenDescriptor(through, kWriteExistingFlags | (reachedByName ? kNoFollow : 0), ec));
     if (!existing.open()) Fail(target, ec, kOpenWrite);
     if (reachedByName && status.links == 1) {
       ec = CreateTemporaryFile(final.parent_path(), final.filename(), false, temporary);
@@ -852,6 +1109,18 @@ class RealFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+void CommitOutputs(std::span<const std::unique_ptr<PendingOutput>> outputs, std::size_t& changed) {
+  const StopSignalHold hold;
+  changed = 0;
+  if (outputs.empty()) return;
+  const bool withdrawn = outputs.size() > 1 && outputs.front()->Withdraw();
+  if (withdrawn) ++changed;
+  for (std::size_t i = outputs.size(); i-- > 1; ++changed) outputs[i]->Commit();
+  // Last, so that the set is whole once a reader finds it.
+  outputs.front()->Commit();
+  if (!withdrawn) ++changed;
+}
 
 FileSystem& DefaultFileSystem() {
   static RealFileSystem system;

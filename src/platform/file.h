@@ -50,6 +50,8 @@ class OutputFile {
 class InputFile {
  public:
   virtual ~InputFile() = default;
+  // A stream (standard input) has no size before its end: it reports the
+  // largest value, and its reads must go forward.
   virtual std::uint64_t Size() const = 0;
   // Reads up to bytes.size() bytes at offset; returns how many were read
   // (fewer only at the end of the file); throws FileError.
@@ -74,6 +76,12 @@ class PendingOutput {
   // Removes the temporary file; throws FileError naming it when that fails.
   // Abandoning twice does nothing.
   virtual void Abandon() = 0;
+  // For the first file of an output of several, before the others are
+  // committed: takes the old file at the path away (or empties a file
+  // rewritten in place), so that a stop between the commits leaves a set
+  // that no reader takes for whole. Returns whether the path changed;
+  // throws FileError. By default nothing is there to take away.
+  virtual bool Withdraw() { return false; }
   // Whether bytes may have reached the target itself: written straight
   // through, or an in-place rewrite that has begun.
   virtual bool TargetTouched() const = 0;
@@ -89,17 +97,38 @@ class FileSystem {
   // Refuses, without waiting, anything but a regular file (a pipe, a
   // device, a folder).
   virtual std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path) = 0;
-  // The whole of standard input, read to its end.
+  // Standard input as a stream, read as far as the reads go and no
+  // further. A first stop signal ends a read that waits (ECANCELED).
   virtual std::unique_ptr<InputFile> ReadStandardInput() = 0;
   // An output for the path. Links are followed: the file they lead to is
-  // replaced and the links stay. A regular file is replaced once complete
+  // replaced and the links stay; but a link that another user has put in a
+  // sticky folder that anyone may write (/tmp) is refused unless it is the
+  // folder owner's, as the system's protected_symlinks would have it. A
+  // temporary file of an earlier run to the same path that is no longer
+  // held by its run is removed. A regular file is replaced once complete
   // and keeps its permissions (never setuid, setgid or sticky) and, where
   // allowed, its owner; one with several names, or in a folder where no
-  // file can be made, is rewritten in place once complete.
+  // file can be made, is rewritten in place once complete, with stop
+  // signals held back and a copy of the old bytes kept until the rewrite
+  // is done (".NAME.ranvelt-<hex>.old" beside it, or in the temporary
+  // folder where none can be made there).
   virtual std::unique_ptr<PendingOutput> BeginOutput(const std::filesystem::path& target) = 0;
   // An output written straight to standard output.
   virtual std::unique_ptr<PendingOutput> BeginStandardOutput() = 0;
+  // Refuses, without opening it, a path that names anything but a regular
+  // file (a device, a pipe, a socket, a folder), for an output of several
+  // files that only regular files can hold; a missing path passes. Throws
+  // FileError with our reason. By default every path passes.
+  virtual void RequireRegularTarget(const std::filesystem::path&) {}
 };
+
+// Puts the finished files of one output in place as one: stop signals are
+// held back until all are in, and the first file, the one readers open, is
+// taken away first and put in place last, so that a crash between the
+// steps leaves the old set, the new one, or a set without its first file.
+// changed counts the files whose path has changed so far, also when a step
+// throws (FileError).
+void CommitOutputs(std::span<const std::unique_ptr<PendingOutput>> outputs, std::size_t& changed);
 
 // The real file system.
 FileSystem& DefaultFileSystem();

@@ -29,9 +29,10 @@ void* AllocateReadBuffer(std::size_t size) {
 void FreeReadBuffer(void* buffer, std::size_t size) noexcept {
   if (buffer == nullptr) return;
   if (size < kLargeBuffer) {
-    ::operator delete(buffer, size);
+    // Unsized: clang declares the sized forms only with -fsized-deallocation.
+    ::operator delete(buffer);
   } else {
-    ::operator delete(buffer, size, std::align_val_t{kHugePage});
+    ::operator delete(buffer, std::align_val_t{kHugePage});
   }
 }
 

@@ -39,6 +39,10 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slot
 Slot slots[kSlotCount];
 
 volatile std::sig_atomic_t firstStopSignal = 0;
+// StopSignalHold: how many live, and the signal that waits for them.
+std::atomic<int> holds{0};
+std::atomic<int> heldSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the holds");
 
 void Unlink(const PathChar* path) {
 #ifdef _WIN32
@@ -67,12 +71,28 @@ void Unlink(const PathChar* path) {
 #endif
 }
 
+// Noted first, then the holds read: either this handler sees no hold, or
+// the last hold to go sees the signal.
+void EndUnlessHeld(int signal) {
+  heldSignal.store(signal);
+  if (holds.load() > 0) return;
+  EndAtOnce(signal);
+}
+
 void OnStopSignal(int signal) {
-  if (firstStopSignal != 0) EndAtOnce(signal);
+  if (firstStopSignal != 0) {
+    EndUnlessHeld(signal);
+    return;
+  }
   firstStopSignal = signal;
 }
 
-void OnCleanupSignal(int signal) { EndAtOnce(signal); }
+void OnCleanupSignal(int signal) {
+#ifdef _WIN32
+  std::signal(signal, OnCleanupSignal);
+#endif
+  EndUnlessHeld(signal);
+}
 
 void Install(void (*handler)(int)) {
 #ifdef _WIN32
@@ -126,5 +146,12 @@ void InstallStopSignalHandlers() { Install(OnStopSignal); }
 int StopSignalReceived() noexcept { return firstStopSignal; }
 
 void InstallCleanupSignalHandlers() { Install(OnCleanupSignal); }
+
+StopSignalHold::StopSignalHold() noexcept { holds.fetch_add(1); }
+
+StopSignalHold::~StopSignalHold() {
+  if (holds.fetch_sub(1) != 1) return;
+  if (const int signal = heldSignal.load()) EndAtOnce(signal);
+}
 
 }  // namespace ranvelt

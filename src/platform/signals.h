@@ -28,4 +28,16 @@ int StopSignalReceived() noexcept;
 // remembered temporary files and ends the process at once.
 void InstallCleanupSignalHandlers();
 
+// While one lives, a stop signal that would end the process is held back
+// and acted on when the last one goes: for steps that a stop must not cut
+// in two (a file rewritten in place, the files of one output put in place
+// together). A first signal is still noted at once. Any thread may hold.
+class StopSignalHold {
+ public:
+  StopSignalHold() noexcept;
+  ~StopSignalHold();
+  StopSignalHold(const StopSignalHold&) = delete;
+  StopSignalHold& operator=(const StopSignalHold&) = delete;
+};
+
 }  // namespace ranvelt

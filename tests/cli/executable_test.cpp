@@ -15,11 +15,15 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #endif
 
 namespace ranvelt::cli {
@@ -405,6 +409,308 @@ TEST_F(ConvertProgram, SignalMidRunKeepsTheOldOutput) {
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_TRUE(TemporaryFiles().empty());
   }
+}
+#endif
+
+#ifdef __linux__
+// ---- Stops at the weak moments, the real program ---------------------------
+
+// The program started with its output and errors in files; environment
+// assignments are set in the child only. Input from inputFd, or none.
+pid_t Start(const fs::path& dir, const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+            int inputFd = -1) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int out = ::open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = ::open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int in = inputFd >= 0 ? inputFd : ::open("/dev/null", O_RDONLY);
+  ::dup2(in, 0);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  for (const std::string& assignment : environment) ::putenv(const_cast<char*>(assignment.c_str()));
+  std::vector<char*> argv = {const_cast<char*>(RANVELT_CONVERT)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(RANVELT_CONVERT, argv.data());
+  _exit(127);
+}
+
+int Wait(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+// Two stop signals of different kinds, so that the second is not merged
+// into the first while that one is pending.
+void SendTwoStopSignals(pid_t child) {
+  ::kill(child, SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ::kill(child, SIGTERM);
+}
+
+// Polls until done says so or the child has ended; true in the first case.
+bool WaitFor(pid_t child, const std::function<bool()>& done) {
+  for (;;) {
+    if (done()) return true;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+      return false;
+  }
+}
+
+std::int64_t ModifiedAt(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// A target with a second name is rewritten in place. Signals sent the
+// moment its time stamp changes (the copy has begun) wait until the copy is
+// done; SIGKILL there leaves the old bytes in a copy of their own.
+TEST_F(ConvertProgram, InPlaceRewriteIsNeverLeftHalfDone) {
+  const fs::path db = dir_ / "big.dbf", target = dir_ / "out.sql", reference = dir_ / "reference.sql";
+  WriteBytes(db, BigDatabase(300000));
+  const std::vector<std::string> options = {"-q", "-f", "sql", "-e", "utf16"};
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {db.string(), reference.string()});
+  ASSERT_EQ(Wait(Start(dir_, args)), 0);
+  const Bytes expected = ReadBytes(reference);
+  const Bytes old(3'000'000, 'o');
+  args.back() = target.string();
+
+  for (const bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "SIGKILL" : "two stop signals");
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with(".out.sql.")) fs::remove(e.path());
+    fs::remove(dir_ / "link.sql");
+    WriteBytes(target, old);
+    fs::create_hard_link(target, dir_ / "link.sql");
+    fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const std::int64_t before = ModifiedAt(target);
+    const pid_t child = Start(dir_, args);
+    ASSERT_TRUE(WaitFor(child, [&] { return ModifiedAt(target) != before; })) << "ended before the rewrite";
+    if (kill) {
+      ::kill(child, SIGKILL);
+    } else {
+      SendTwoStopSignals(child);
+    }
+    const int status = Wait(child);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    std::vector<fs::path> copies;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with(".out.sql.ranvelt-") && e.path().extension() == ".old")
+        copies.push_back(e.path());
+    if (kill) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      // Killed in the middle: the old bytes are in their copy.
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_TRUE(ReadBytes(copies[0]) == old);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+      EXPECT_TRUE(ReadBytes(target) == expected) << "half rewritten";
+      EXPECT_TRUE(copies.empty());
+    }
+  }
+}
+
+// The four files of a StarDict output put in place over an older set, on a
+// disk whose every sync is slow. Signals between the renames wait until
+// all are in; SIGKILL there leaves a set without its .ifo, which no reader
+// loads, and the next run completes it.
+TEST_F(ConvertProgram, StarDictSetIsNeverHalfOldHalfNew) {
+  const fs::path old = dir_ / "old", fresh = dir_ / "fresh", target = dir_ / "dict";
+  const std::vector<std::string> extensions = {".ifo", ".idx", ".dict.dz", ".syn"};
+  const auto run = [&](const fs::path& folder, const std::vector<std::string>& environment = {}) {
+    fs::create_directories(folder);
+    return Start(dir_, {"-q", "-f", "stardict", "-d", "japanese-thai", In(), (folder / "dict.ifo").string()},
+                 environment);
+  };
+  // Two sets that differ in every file, synonyms (of katakana) included.
+  const fs::path oldDb = dir_ / "old.dbf";
+  WriteBytes(oldDb, BuildDbf({RecordSpec::FromText(u"น้ำ", u"水，ミズ", u"water", u"n"),
+                              RecordSpec::FromText(u"ไฟ", u"火", u"fire", u"n")}));
+  WriteBytes(input_, BuildDbf({RecordSpec::FromText(u"แมว", u"猫，ネコ", u"cat", u"n"),
+                               RecordSpec::FromText(u"หมา", u"犬，イヌ", u"dog", u"n"),
+                               RecordSpec::FromText(u"กิน", u"食べる", u"eat", u"v")}));
+  fs::create_directories(old);
+  ASSERT_EQ(Wait(Start(dir_, {"-q", "-f", "stardict", "-d", "japanese-thai", oldDb.string(),
+                              (old / "dict.ifo").string()})),
+            0);
+  ASSERT_EQ(Wait(run(fresh)), 0);
+  const auto read = [&](const fs::path& folder) {
+    std::vector<Bytes> files;
+    for (const std::string& e : extensions) files.push_back(ReadBytes(folder / ("dict" + e)));
+    return files;
+  };
+  const std::vector<Bytes> oldSet = read(old), newSet = read(fresh);
+  for (std::size_t i = 0; i < extensions.size(); ++i) ASSERT_NE(oldSet[i], newSet[i]) << extensions[i];
+
+  const std::vector<std::string> slow = {std::string("LD_PRELOAD=") + RANVELT_SLOW_FSYNC};
+  for (const bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "SIGKILL" : "two stop signals");
+    fs::remove_all(target);
+    fs::copy(old, target);
+    const pid_t child = run(target, slow);
+    // The old .ifo goes first: the commit has begun.
+    ASSERT_TRUE(WaitFor(child, [&] { return !fs::exists(target / "dict.ifo"); })) << "ended before the commit";
+    if (kill) {
+      ::kill(child, SIGKILL);
+    } else {
+      SendTwoStopSignals(child);
+    }
+    Wait(child);
+    if (!kill) {
+      EXPECT_TRUE(read(target) == newSet) << "not the new set";
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(target / "dict.ifo")) << "a set with an .ifo after a kill between the renames";
+    ASSERT_EQ(Wait(run(target)), 0);
+    EXPECT_TRUE(read(target) == newSet);
+    for (const auto& e : fs::directory_iterator(target))
+      EXPECT_FALSE(e.path().filename().string().find(".ranvelt-") != std::string::npos) << e.path();
+  }
+}
+
+// What a killed run leaves is removed by the next run to the same output.
+TEST_F(ConvertProgram, TemporaryFilesOfAKilledRunGoWithTheNextRun) {
+  const fs::path db = dir_ / "big.dbf", target = dir_ / "out.sql";
+  WriteBytes(db, BigDatabase(400000));
+  const pid_t child = Start(dir_, {"-q", "-f", "sql", "-e", "utf16", db.string(), target.string()});
+  ASSERT_TRUE(WaitFor(child, [&] {
+    const auto names = TemporaryFiles();
+    std::error_code ec;
+    return !names.empty() && fs::file_size(dir_ / names[0], ec) > 0 && !ec;
+  }));
+  ::kill(child, SIGKILL);
+  Wait(child);
+  ASSERT_EQ(TemporaryFiles().size(), 1u);
+  const Result r = Run({"-q", "--no-english", "--no-pos", In(), target.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(TemporaryFiles().empty());
+  EXPECT_EQ(ReadBytes(target), PdicOfTheRecords());
+}
+
+// Standard input is read as far as the header says: a database followed by
+// more bytes, even endless ones, converts as a file would; what is no
+// database is refused at its first bytes. A first Ctrl-C while the read
+// waits stops the program with 130.
+TEST_F(ConvertProgram, StandardInputIsReadToWhatTheHeaderSays) {
+  const std::string file = At("out.txt");
+  const struct {
+    const char* name;
+    std::string command;  // writes the input
+    int exitCode;
+    const char* mentions;
+  } cases[] = {
+      {"extra bytes", "cat " + Quote(In()) + "; printf 'extra bytes'", 0, "3 個のレコードを変換しました"},
+      {"endless bytes after it", "cat " + Quote(In()) + "; cat /dev/zero", 0, "3 個のレコードを変換しました"},
+      {"endless zero bytes", "cat /dev/zero", 1, "dBASE III 互換"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    const std::string command = "(" + c.command + ") 2>/dev/null | timeout 60 " + Quote(RANVELT_CONVERT) +
+                                " --no-english --no-pos - " + Quote(file) + " 2>" + Quote(At("stderr.txt"));
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode);
+    EXPECT_TRUE(Has(ReadText(dir_ / "stderr.txt"), c.mentions)) << ReadText(dir_ / "stderr.txt");
+    if (c.exitCode == 0) {
+      EXPECT_EQ(ReadBytes(file), PdicOfTheRecords());
+    }
+  }
+
+  // Half a database, then nothing more for now.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = Start(dir_, {"-", file}, {}, pipe[0]);
+  ::close(pipe[0]);
+  const Bytes db = ReadBytes(input_);
+  ASSERT_EQ(::write(pipe[1], db.data(), 200), 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(child, SIGINT);
+  const int status = Wait(child);
+  ::close(pipe[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  EXPECT_TRUE(Has(ReadText(dir_ / "stderr.txt"), "変換を中止しました。")) << ReadText(dir_ / "stderr.txt");
+}
+
+// Several files need a folder: a device, a pipe or a socket as the target
+// of a StarDict output is refused, and nothing is made beside it.
+TEST_F(ConvertProgram, MultiFileOutputsRefuseWhatIsNoFile) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path socket = dir_ / "socket";
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    fs::path target;
+    const char* reason;
+  } cases[] = {
+      {"/dev/null", "デバイスです"},
+      {fifo, "名前付きパイプです"},
+      {socket, "ソケットです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Result r = Run({"-q", "-f", "stardict", In(), c.target.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Has(r.err, c.reason)) << r.err;
+    EXPECT_TRUE(Has(r.err, "複数のファイルからなる形式は通常のファイルにしか書き出せません")) << r.err;
+    for (const char* e : {".ifo", ".idx", ".dict.dz"}) {
+      fs::path beside = c.target;
+      beside += e;
+      EXPECT_FALSE(fs::exists(beside)) << beside;
+    }
+  }
+
+  // A socket as the input has its own reason, not the system's "no such device".
+  const Result r = Run({socket.string(), At("out.txt")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "（理由：通常のファイルではありません（ソケットです））")) << r.err;
+  ::close(fd);
+}
+
+// The message names the file of the set that failed.
+TEST_F(ConvertProgram, AFailingStarDictFileIsNamed) {
+  fs::create_directories(dir_ / "dict.idx");
+  const Result r = Run({"-q", "-f", "stardict", In(), At("dict.ifo")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, At("dict.idx") + "\n")) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "dict.ifo"));
+}
+
+// As root, a link that another user put in /tmp-like folder is refused for
+// every file of the set; nothing is written anywhere.
+TEST_F(ConvertProgram, PlantedLinkForAnyFileOfTheSetIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user";
+  const fs::path base = fs::temp_directory_path() / ("ranvelt-cli-test-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "sticky");
+  fs::create_directories(base / "secret");
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(base / "sticky", fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(base / "secret", fs::perms::owner_all);
+  const Bytes kept = {'k', 'e', 'p', 't'};
+  WriteBytes(base / "secret" / "file", kept);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+    _exit(::symlink((base / "secret" / "file").c_str(), (base / "sticky" / "dict.idx").c_str()) == 0 ? 0 : 3);
+  }
+  ASSERT_EQ(Wait(child), 0);
+  const Result r = Run({"-q", "-f", "stardict", In(), (base / "sticky" / "dict.ifo").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "シンボリックリンク")) << r.err;
+  EXPECT_TRUE(Has(r.err, (base / "sticky" / "dict.idx").string())) << r.err;
+  EXPECT_EQ(ReadBytes(base / "secret" / "file"), kept);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(base / "sticky")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"dict.idx"});
+  fs::remove_all(base);
 }
 #endif
 

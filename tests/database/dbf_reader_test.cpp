@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,7 +63,9 @@ Text Caption(std::u16string_view count, std::u16string_view date) {
 class DbfReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(RANVELT_TEST_TMP) / "database" /
+    // Another folder where the tests run as another user (as_nobody.sh).
+    const char* elsewhere = std::getenv("RANVELT_TEST_TMP");
+    dir_ = fs::path(elsewhere ? elsewhere : RANVELT_TEST_TMP) / "database" /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -423,7 +423,9 @@ TEST(ConversionRun, FailureMessages) {
       {built, u"出力データを作成できませんでした。\r\no.sqlite\r\n（理由：database or disk is full）\r\n"
               u"出力先のファイルは変更されていません。"},
       {memory, u"メモリが足りないため、変換を続けられませんでした。\r\n"
-               u"出力先のファイルは途中まで書き換えられている可能性があります。"},
+               u"出力先のファイルは途中まで書き換えられている可能性があります。\r\n"
+               u"元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の"
+               u"「.ファイル名.ranvelt-….old」に残してあります。"},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
 }
@@ -791,7 +793,8 @@ TEST_F(FullDisk, ExistingFileSurvivesByteForByte) {
 
 // A file with a second name is rewritten in place once complete. When that
 // rewrite runs out of room the file is no longer what it was, and the
-// message says so instead of calling it unchanged.
+// message says so instead of calling it unchanged, and where the old bytes
+// are: in a copy beside it, made before the rewrite began.
 TEST_F(FullDisk, InPlaceRewriteThatRunsOutOfRoomSaysSo) {
   const auto target = mountPoint_ / "o.txt";
   WriteBytes(target, std::vector<std::uint8_t>(8000, 'o'));
@@ -809,9 +812,14 @@ TEST_F(FullDisk, InPlaceRewriteThatRunsOutOfRoomSaysSo) {
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_EQ(FailureMessage(ui.failures[0]), u"出力ファイルを置き換えられませんでした。\r\n" + PathText(target) +
                                                 u"\r\n（理由：ディスクの空き領域が足りません）"
-                                                u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。");
+                                                u"\r\n出力先のファイルは途中まで書き換えられている可能性があります。"
+                                                u"\r\n元の内容は、同じフォルダー（そこに作れないときは一時フォルダー）の"
+                                                u"「.ファイル名.ranvelt-….old」に残してあります。");
   EXPECT_EQ(fs::hard_link_count(target), 2u);
-  EXPECT_EQ(ScratchDir::FilesIn(mountPoint_), (std::vector<std::string>{"link.txt", "o.txt"}));
+  const std::vector<std::string> files = ScratchDir::FilesIn(mountPoint_);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_TRUE(files[0].starts_with(".o.txt.ranvelt-") && files[0].ends_with(".old")) << files[0];
+  EXPECT_EQ(ReadBytes(mountPoint_ / files[0]), std::vector<std::uint8_t>(8000, 'o'));
 }
 
 }  // namespace

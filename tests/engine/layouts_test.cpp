@@ -507,7 +507,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, TextLayouts, ::testing::ValuesIn(kTextCases),
 
 // Csv encloses every field whose written characters hold a comma, a double
 // quote, CR or LF, and doubles its quotes; Tsv writes the same fields as they
-// are. Each case is one record with English and part of speech.
+// are, but for a TAB, CR or LF, each a blank so that the columns and lines
+// stay. Each case is one record with English and part of speech.
 struct QuotingCase {
   const char* name;
   DicType direction;
@@ -538,6 +539,10 @@ const QuotingCase kQuotingCases[] = {
      std::string_view("\"\0\x01\x0E,\0\"\0,\0\xAC\x72,\0d\0o\0g\0,\0\r\0\n\0", 26)},
     {"TsvUnchanged", kT2J, F::Tsv, E::ThaiFont, u"มา๑", u"犬\"いぬ\"", u"refuse,say \"no\"", u"n., adj.",
      "\x2C\x6B\x22\t\x8C\xA2\x22\x82\xA2\x82\xCA\x22\trefuse, say \"no\"\tn., adj.\r\n"},
+    {"TsvBreaksBecomeBlanks", kT2J, F::Tsv, E::Utf8, u"ก\tข\n", u"上\t下\n右\r左", u"one\ttwo\nthree", u"",
+     "ก ข\t上 下 右 左\tone two three\t\r\n"},
+    {"TsvBreaksInTheHeadword", kJ2T, F::Tsv, E::Utf16BigEndian, u"ก\rข", u"上\t下", u"dog", u"n.",
+     std::string_view("\x4E\x0A\0 \x4E\x0B\0\t\x0E\x01\0 \x0E\x02\0\t\0d\0o\0g\0\t\0n\0.\0\r\0\n", 32)},
 };
 
 class CsvQuoting : public ::testing::TestWithParam<QuotingCase> {};
@@ -608,7 +613,12 @@ TEST(Layouts, GeneratedFieldsMatchTheTextChain) {
     const Text japanese = WidenCommas(RemoveLineBreaks(TrimField(padded(r.japanese, kJapaneseSize))));
     const Text english =
         SpaceAfterCommas(NarrowWidth(RemoveLineBreaks(TrimField(padded(r.english, kEnglishSize)))));
-    const std::string line = "\u0e01\t" + ToUtf8(japanese) + "\t" + ToUtf8(english) + "\r\n";
+    // The last step, Tsv's own: a CR or LF that is left becomes a blank.
+    const auto column = [](Text text) {
+      std::replace_if(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+      return ToUtf8(text);
+    };
+    const std::string line = "\u0e01\t" + column(japanese) + "\t" + column(english) + "\r\n";
     expected.append(line.begin(), line.end());
   }
   ConversionOptions o = Utf8Options(kT2J, F::Tsv);

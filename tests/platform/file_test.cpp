@@ -530,7 +530,8 @@ TEST_F(FileTest, AFailingCloseIsReported) {
     const std::set<int> after = OpenDescriptors();
     std::vector<int> added;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-    ASSERT_EQ(added.size(), 1u);
+    // A temporary file also has its lock, on a second descriptor opened after it.
+    ASSERT_EQ(added.size(), target == "/dev/null" ? 1u : 2u);
     WriteLikeTheWriter(out->file(), "new");
     ASSERT_EQ(::close(added[0]), 0);
     try {
@@ -541,6 +542,181 @@ TEST_F(FileTest, AFailingCloseIsReported) {
     }
   }
   EXPECT_EQ(Listing(dir_), std::vector<std::string>{});
+}
+#endif
+
+#ifndef _WIN32
+// Root follows a link that another user has put in a sticky folder that
+// anyone may write only where the system's protected_symlinks would: the
+// link is its own or the folder owner's. Whether the system's setting is on
+// does not matter, since the file layer follows the links itself.
+TEST_F(FileTest, LinksPlantedInStickyFoldersAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant links as another user";
+  constexpr uid_t kNobody = 65534;
+  // Where nobody can reach, whatever the folders above the build allow.
+  const fs::path base = fs::temp_directory_path() / ("ranvelt-file-test-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base);
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  struct Remove {
+    fs::path path;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeBase{base};
+  const fs::path sticky = base / "sticky", secret = base / "secret", own = base / "own";
+  fs::create_directories(sticky);
+  fs::create_directories(secret);
+  fs::create_directories(own);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(secret, fs::perms::owner_all);
+  ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+  Put(secret / "root.txt", kOld);
+  // Links made by nobody in a child process.
+  const auto plant = [](const fs::path& to, const fs::path& link) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
+      _exit(::symlink(to.c_str(), link.c_str()) == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << link;
+  };
+  plant(secret / "root.txt", sticky / "to-file");
+  plant(secret / "new.txt", sticky / "dangling");
+  plant(secret, sticky / "to-folder");
+  plant(base / "followed.txt", own / "in-own-folder");  // nobody's link in nobody's folder
+  fs::create_symlink(base / "roots.txt", sticky / "roots-own");
+
+  const struct {
+    fs::path target;
+    bool refused;
+  } cases[] = {
+      {sticky / "to-file", true},
+      {sticky / "dangling", true},
+      {sticky / "to-folder" / "root.txt", true},  // a link on the way counts as well
+      {own / "in-own-folder", false},
+      {sticky / "roots-own", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    try {
+      auto out = files_.BeginOutput(c.target);
+      WriteLikeTheWriter(out->file(), "new");
+      out->Finish(3);
+      out->Commit();
+      EXPECT_FALSE(c.refused) << "followed";
+    } catch (const FileError& e) {
+      EXPECT_TRUE(c.refused) << e.what();
+      EXPECT_EQ(e.code(), std::errc::permission_denied);
+      EXPECT_NE(e.ownReason().find("シンボリックリンク"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(Contents(secret / "root.txt"), kOld);
+  EXPECT_FALSE(fs::exists(secret / "new.txt"));
+  EXPECT_EQ(Contents(base / "followed.txt"), "new");
+  EXPECT_EQ(Contents(base / "roots.txt"), "new");
+  for (const auto& e : fs::directory_iterator(secret))
+    EXPECT_EQ(e.path().filename(), "root.txt");  // no temporary file either
+}
+
+// A temporary file whose run has died (its lock is free) is removed by the
+// next run to the same output; one of a live run, a copy of old bytes and
+// those of other outputs stay.
+TEST_F(FileTest, StaleTemporaryFilesOfTheOutputAreRemoved) {
+  const fs::path target = dir_ / "o.txt";
+  const fs::path stale = dir_ / ".o.txt.ranvelt-0123456789abcdef.tmp";
+  const fs::path old = dir_ / ".o.txt.ranvelt-0123456789abcdef.old";
+  const fs::path other = dir_ / ".p.txt.ranvelt-0123456789abcdef.tmp";
+  for (const fs::path& p : {stale, old, other}) Put(p, "left by a run that was killed");
+  auto live = files_.BeginOutput(target);
+  EXPECT_FALSE(fs::exists(stale));
+  const std::vector<std::string> during = Listing(dir_);
+  ASSERT_EQ(during.size(), 3u);
+  auto second = files_.BeginOutput(target);
+  EXPECT_EQ(Listing(dir_).size(), 4u) << "the live run's file was taken for stale";
+  second->Abandon();
+  live->Abandon();
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{old.filename().string(), other.filename().string()}));
+}
+
+// Several files are put in place as one: the first withdrawn before the
+// others go in, and put in place last.
+TEST_F(FileTest, OutputsOfOneSetAreCommittedFirstFileLast) {
+  const std::vector<fs::path> paths = {dir_ / "d.ifo", dir_ / "d.idx", dir_ / "d.dict.dz"};
+  for (const fs::path& p : paths) Put(p, kOld);
+  std::vector<std::unique_ptr<PendingOutput>> outputs;
+  for (const fs::path& p : paths) {
+    outputs.push_back(files_.BeginOutput(p));
+    WriteLikeTheWriter(outputs.back()->file(), "new");
+    outputs.back()->Finish(3);
+  }
+  // The set as a reader would find it at each step.
+  std::vector<std::string> seen;
+  struct Watching : PendingOutput {
+    Watching(std::unique_ptr<PendingOutput> o, std::function<void()> s) : inner(std::move(o)), see(std::move(s)) {}
+    OutputFile& file() override { return inner->file(); }
+    void Finish(std::uint64_t n) override { inner->Finish(n); }
+    void Commit() override {
+      inner->Commit();
+      see();
+    }
+    void Abandon() override { inner->Abandon(); }
+    bool Withdraw() override {
+      const bool changed = inner->Withdraw();
+      see();
+      return changed;
+    }
+    bool TargetTouched() const override { return inner->TargetTouched(); }
+    bool WritesThrough() const override { return false; }
+    std::unique_ptr<PendingOutput> inner;
+    std::function<void()> see;
+  };
+  const auto see = [&] {
+    std::string state;
+    for (const fs::path& p : paths) state += !fs::exists(p) ? '-' : Contents(p) == "new" ? 'N' : 'O';
+    seen.push_back(state);
+  };
+  for (auto& o : outputs) o = std::make_unique<Watching>(std::move(o), see);
+  std::size_t changed = 0;
+  CommitOutputs(outputs, changed);
+  EXPECT_EQ(changed, 3u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"-OO", "-ON", "-NN", "NNN"}));
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"d.dict.dz", "d.idx", "d.ifo"}));
+}
+
+// What only regular files can hold refuses anything else without opening
+// it, a pipe included (whose opening would wait for a reader).
+TEST_F(FileTest, RegularTargetsOnly) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Put(dir_ / "file", kOld);
+  const struct {
+    fs::path path;
+    const char* reason;  // empty: passes
+  } cases[] = {
+      {dir_ / "file", ""},
+      {dir_ / "missing", ""},
+      {"/dev/null", "デバイスです"},
+      {fifo, "名前付きパイプです"},
+      {dir_, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      files_.RequireRegularTarget(c.path);
+      EXPECT_TRUE(c.path != dir_ && std::string(c.reason).empty()) << "passed";
+    } catch (const FileError& e) {
+      if (c.path == dir_) {
+        EXPECT_EQ(e.code(), std::errc::is_a_directory);
+        continue;
+      }
+      EXPECT_NE(e.ownReason().find(c.reason), std::string::npos) << e.what();
+      EXPECT_NE(e.ownReason().find("複数のファイルからなる形式"), std::string::npos) << e.what();
+    }
+  }
 }
 #endif
 
