@@ -48,8 +48,10 @@ class TextEntries {
           const std::span<const std::uint8_t> tail = items.tails->Tail(page, e.recordIndex);
           // Both lie anywhere in the page's bytes: asked for ahead of the
           // writing, they are in the cache by the time it comes to them.
-          Prefetch(tail.data());
-          Prefetch(tail.data() + tail.size() - 1);
+          if (!tail.empty()) {
+            Prefetch(tail.data());
+            Prefetch(tail.data() + tail.size() - 1);
+          }
           Prefetch(e.headword.data());
           walked_.push_back({e.headword, tail});
         }
