@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <new>
 
@@ -362,6 +364,29 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
   terms_.erase(std::unique(terms_.begin(), terms_.end(),
                            [&](const Term& a, const Term& b) { return a.record == b.record && text(a) == text(b); }),
                terms_.end());
+  // The bytes copied into the table's order, on the workers: SQLite then
+  // reads them front to back, where reading them all over the kept bytes
+  // costs it half as much again.
+  const std::size_t pieces = std::max<std::size_t>(
+      1, std::min<std::size_t>(finishing.pool.workers(), terms_.size() / kTermsPerProgressPoint));
+  const auto first = [&](std::size_t p) { return terms_.size() * p / pieces; };
+  std::vector<std::uint64_t> pieceStart(pieces + 1, 0);
+  finishing.pool.ForEach(pieces, [&](std::size_t p) {
+    for (std::size_t i = first(p); i < first(p + 1); ++i) pieceStart[p + 1] += terms_[i].length;
+  });
+  for (std::size_t p = 0; p < pieces; ++p) pieceStart[p + 1] += pieceStart[p];
+  const std::unique_ptr<char[]> ordered(new char[std::max<std::uint64_t>(1, pieceStart[pieces])]);
+  finishing.pool.ForEach(pieces, [&](std::size_t p) {
+    std::uint64_t at = pieceStart[p];
+    for (std::size_t i = first(p); i < first(p + 1); ++i) {
+      Term& t = terms_[i];
+      std::memcpy(ordered.get() + at, bytes.data() + t.offset, t.length);
+      t.offset = at;
+      at += t.length;
+    }
+  });
+  std::string().swap(termBytes_);
+  const std::string_view orderedBytes(ordered.get(), pieceStart[pieces]);
   std::vector<std::string_view> terms;
   std::vector<std::int64_t> records;
   for (std::size_t at = 0; at < terms_.size(); at += kTermsPerProgressPoint) {
@@ -369,13 +394,12 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
     terms.clear();
     records.clear();
     for (std::size_t i = at; i < std::min(terms_.size(), at + kTermsPerProgressPoint); ++i) {
-      terms.push_back(text(terms_[i]));
+      terms.push_back(orderedBytes.substr(terms_[i].offset, terms_[i].length));
       records.push_back(terms_[i].record);
     }
     db_.AddTerms(records, terms);
   }
   std::vector<Term>().swap(terms_);
-  std::string().swap(termBytes_);
   return true;
 }
 
