@@ -153,6 +153,8 @@ class SqliteWriter {
     std::string termBytes;
     std::vector<std::size_t> termEnds;
     std::vector<std::int64_t> termRecords;
+    // Whether the terms come in the table's order already, each once.
+    bool termsInOrder = false;
     void clear() {
       bytes.clear();
       ends.clear();
@@ -160,13 +162,15 @@ class SqliteWriter {
       termBytes.clear();
       termEnds.clear();
       termRecords.clear();
+      termsInOrder = false;
     }
   };
   using Entries = Rows;
 
   // The meta rows are added once every row is in, and "fulltext" with them:
   // whether the full-text index was made. The terms are kept until then, and
-  // sorted on the run's workers. Throws SqliteError, std::bad_alloc,
+  // sorted on the run's workers (each batch's own, where they did not come
+  // in order, then merged). Throws SqliteError, std::bad_alloc,
   // LibraryUnavailable.
   SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta);
   void Begin(OutputFile&) {}
@@ -179,9 +183,22 @@ class SqliteWriter {
   bool AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected);
 
   struct Term {
-    std::uint64_t offset;  // in termBytes_
-    std::uint32_t length;
+    static constexpr std::size_t kPrefixBytes = 6;
+    static constexpr unsigned kLengthBits = 16;
+    static constexpr std::size_t kLongest = (std::size_t{1} << kLengthBits) - 1;
+    // Its first bytes as a number that orders as they do, for sorting, then
+    // its length.
+    std::uint64_t key;
+    std::uint32_t offset;  // in termBytes_
     std::int32_t record;
+    std::uint64_t prefix() const { return key >> kLengthBits; }
+    std::size_t length() const { return key & kLongest; }
+  };
+
+  // Where each batch's terms begin in terms_, and whether they came in order.
+  struct Run {
+    std::size_t first;
+    bool inOrder;
   };
 
   SqliteDatabaseWriter db_;
@@ -189,6 +206,7 @@ class SqliteWriter {
   std::vector<std::string_view> values_;  // of the batch being inserted
   std::string termBytes_;
   std::vector<Term> terms_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace ranvelt
