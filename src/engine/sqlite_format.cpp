@@ -189,7 +189,8 @@ std::unique_ptr<Format> MakeSqliteFormat(const ConversionOptions& options) {
             {"records", std::to_string(context.records)},
             {"skipped_deleted", std::to_string(context.skippedDeleted)},
         };
-        return std::make_unique<SqliteWriter>(Schema(options), std::move(meta));
+        return std::make_unique<SqliteWriter>(Schema(options), std::move(meta),
+                                              static_cast<std::uint64_t>(context.records));
       },
       [options] { return SqliteEntries(options); });
 }

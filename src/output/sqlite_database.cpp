@@ -39,6 +39,9 @@ constexpr std::size_t kSamplesPerRun = 8;
 // the time SQLite takes to put in one.
 constexpr std::size_t kRangesMergedAhead = 4;
 
+// The most room set aside for the kept terms before they come.
+constexpr std::size_t kMostTermBytes = std::size_t{1} << 30;
+
 std::size_t MergedRanges(std::size_t terms) { return std::max<std::size_t>(1, terms / kTermsPerMergedRange); }
 
 // Virtual machine steps between two questions while the index is built,
@@ -333,8 +336,9 @@ unsigned SqliteSortThreads(const WorkPool& pool) {
   return std::min(tuning::kMostSqliteSortThreads, pool.workers() - 1);
 }
 
-SqliteWriter::SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta)
-    : db_(schema), meta_(std::move(meta)) {}
+SqliteWriter::SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta,
+                           std::uint64_t rows)
+    : db_(schema), meta_(std::move(meta)), expectedRows_(rows) {}
 
 namespace {
 void ViewsOf(const std::string& bytes, std::span<const std::size_t> ends, std::vector<std::string_view>& views) {
@@ -351,24 +355,32 @@ void SqliteWriter::Add(Rows& rows) {
   ViewsOf(rows.bytes, rows.ends, values_);
   db_.AddRows(rows.records, values_);
   if (rows.termEnds.empty()) return;
-  runs_.push_back({terms_.size(), rows.termsInOrder});
-  std::size_t start = 0;
-  // A record's field is far shorter than a term may be; the bytes stay far
-  // below what a term's place may reach while the database fits its block.
+  // The bytes stay far below what a term's place may reach while the
+  // database fits its block. Kept as they came, in bulk: made into terms on
+  // the workers when all are in.
   if (termBytes_.size() + rows.termBytes.size() > std::numeric_limits<std::uint32_t>::max())
     throw SqliteError(SQLITE_TOOBIG, "too many terms for one database");
-  for (std::size_t i = 0; i < rows.termEnds.size(); ++i) {
-    const std::size_t end = rows.termEnds[i];
-    if (end - start > Term::kLongest) throw SqliteError(SQLITE_TOOBIG, "a term too long for the terms table");
-    terms_.push_back({end - start, static_cast<std::uint32_t>(termBytes_.size() + start),
-                      static_cast<std::int32_t>(rows.termRecords[i])});
-    start = end;
+  if (runs_.empty() && expectedRows_ > 0 && !rows.records.empty()) {
+    // Room for all, judged by the first batch with some to spare (as much as
+    // a database may hold at most): growing by doubling would copy them all
+    // over about twice on the run's thread. Room not yet written takes no
+    // memory.
+    const double more = 1.25 * static_cast<double>(expectedRows_) / static_cast<double>(rows.records.size());
+    const auto room = [&](std::size_t now, std::size_t each) {
+      return static_cast<std::size_t>(std::min(more * static_cast<double>(now), static_cast<double>(kMostTermBytes / each)));
+    };
+    termBytes_.reserve(room(rows.termBytes.size(), 1));
+    termEnds_.reserve(room(rows.termEnds.size(), sizeof(std::size_t)));
+    termRecords_.reserve(termEnds_.capacity());
   }
+  runs_.push_back({termEnds_.size(), termBytes_.size(), rows.termsInOrder});
   termBytes_ += rows.termBytes;
+  termEnds_.insert(termEnds_.end(), rows.termEnds.begin(), rows.termEnds.end());
+  termRecords_.insert(termRecords_.end(), rows.termRecords.begin(), rows.termRecords.end());
 }
 
 bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected) {
-  if (terms_.empty()) return true;
+  if (termEnds_.empty()) return true;
   const std::string_view bytes(termBytes_);
   const auto text = [&](const Term& t) { return bytes.substr(t.offset, t.length()); };
   // The table's own order: the bytes of the term (SQLite's BINARY), then the
@@ -390,31 +402,40 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
   // workers into ranges of the table's order, each range's bytes copied
   // together: SQLite then reads them front to back, where reading them all
   // over the kept bytes costs it half as much again.
-  runs_.push_back({terms_.size(), true});
+  const std::size_t count = termEnds_.size();
+  const std::unique_ptr<Term[]> kept = std::make_unique_for_overwrite<Term[]>(count);
+  const std::span<Term> all(kept.get(), count);
+  runs_.push_back({count, 0, true});
   finishing.pool.ForEach(runs_.size() - 1, [&](std::size_t r) {
-    // The first bytes as a number that orders as they do: a term holds no
-    // NUL, so a shorter one's zeros come before any byte of a longer one.
-    for (std::size_t i = runs_[r].first; i < runs_[r + 1].first; ++i) {
-      Term& t = terms_[i];
+    const Run& run = runs_[r];
+    for (std::size_t i = run.first, start = 0; i < runs_[r + 1].first; ++i) {
+      const std::size_t end = termEnds_[i];
+      // A record's field is far shorter than this.
+      if (end - start > Term::kLongest) throw SqliteError(SQLITE_TOOBIG, "a term too long for the terms table");
+      const std::size_t offset = run.base + start;
+      // The first bytes as a number that orders as they do: a term holds no
+      // NUL, so a shorter one's zeros come before any byte of a longer one.
       std::uint64_t prefix = 0;
       for (std::size_t k = 0; k < Term::kPrefixBytes; ++k)
-        prefix = prefix << 8 | (k < t.length() ? static_cast<unsigned char>(bytes[t.offset + k]) : 0u);
-      t.key = prefix << Term::kLengthBits | t.length();
+        prefix = prefix << 8 | (start + k < end ? static_cast<unsigned char>(bytes[offset + k]) : 0u);
+      all[i] = {prefix << Term::kLengthBits | (end - start), static_cast<std::uint32_t>(offset),
+                static_cast<std::int32_t>(termRecords_[i])};
+      start = end;
     }
-    if (!runs_[r].inOrder)
-      std::sort(terms_.begin() + static_cast<std::ptrdiff_t>(runs_[r].first),
-                terms_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1].first), less);
+    if (!run.inOrder) std::sort(all.begin() + static_cast<std::ptrdiff_t>(run.first),
+                                all.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1].first), less);
   });
+  std::vector<std::size_t>().swap(termEnds_);
+  std::vector<std::int64_t>().swap(termRecords_);
   std::vector<std::span<const Term>> runs;
   for (std::size_t r = 0; r + 1 < runs_.size(); ++r)
-    if (runs_[r + 1].first > runs_[r].first)
-      runs.push_back(std::span<const Term>(terms_).subspan(runs_[r].first, runs_[r + 1].first - runs_[r].first));
+    if (runs_[r + 1].first > runs_[r].first) runs.push_back(all.subspan(runs_[r].first, runs_[r + 1].first - runs_[r].first));
   std::vector<Run>().swap(runs_);
   // Cut at terms sampled from every run into ranges small enough that the
   // first is merged soon and the workers merge the others while the ones
   // before go in.
   std::vector<Term> splitters;
-  const std::size_t ranges = MergedRanges(terms_.size());
+  const std::size_t ranges = MergedRanges(count);
   if (ranges > 1) {
     std::vector<Term> samples;
     // Runs of about the same terms: each sampled a little further on than
@@ -443,20 +464,20 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
     // Each run's slice from the range's first splitter to its next: equal
     // pairs all fall in one range.
     std::vector<std::span<const Term>> slices;
-    std::size_t count = 0, length = 0;
+    std::size_t terms = 0, length = 0;
     for (const std::span<const Term> run : runs) {
       const auto from = r == 0 ? run.begin() : std::lower_bound(run.begin(), run.end(), splitters[r - 1], less);
       const auto to = r + 1 == ranges ? run.end() : std::lower_bound(from, run.end(), splitters[r], less);
       if (from == to) continue;
       slices.emplace_back(from, to);
-      count += slices.back().size();
+      terms += slices.back().size();
       for (const Term& t : slices.back()) length += t.length();
     }
     Range& out = merged[r % merged.size()];
     out.bytes.clear();
     out.terms.clear();
     out.bytes.reserve(length);
-    out.terms.reserve(count);
+    out.terms.reserve(terms);
     RunMerger merger(slices, less);
     const Term* last = nullptr;
     while (!merger.empty()) {
@@ -489,14 +510,13 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
     db_.AddTerms(records, terms);
   }
   merging.clear();
-  std::vector<Term>().swap(terms_);
   std::string().swap(termBytes_);
   return true;
 }
 
 bool SqliteWriter::Finish(Finishing& finishing) {
   std::uint64_t asked = 0;
-  const std::uint64_t termPoints = terms_.empty() ? 0 : MergedRanges(terms_.size());
+  const std::uint64_t termPoints = termEnds_.empty() ? 0 : MergedRanges(termEnds_.size());
   // The index's share is known once the terms are in.
   const std::uint64_t guess = termPoints + db_.ExpectedQuestions();
   if (!AddKeptTerms(finishing, asked, guess)) return false;

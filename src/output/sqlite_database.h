@@ -172,7 +172,10 @@ class SqliteWriter {
   // sorted on the run's workers (each batch's own, where they did not come
   // in order, then merged). Throws SqliteError, std::bad_alloc,
   // LibraryUnavailable.
-  SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta);
+  // rows: about how many rows come (0: not known), for the room of the
+  // kept terms.
+  SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta,
+               std::uint64_t rows = 0);
   void Begin(OutputFile&) {}
   void Add(Rows& rows);
   bool Finish(Finishing& finishing);
@@ -195,9 +198,11 @@ class SqliteWriter {
     std::size_t length() const { return key & kLongest; }
   };
 
-  // Where each batch's terms begin in terms_, and whether they came in order.
+  // Where each batch's terms begin in termEnds_ and its bytes in
+  // termBytes_, and whether they came in order.
   struct Run {
     std::size_t first;
+    std::size_t base;
     bool inOrder;
   };
 
@@ -205,8 +210,12 @@ class SqliteWriter {
   std::vector<std::pair<std::string, std::string>> meta_;
   std::vector<std::string_view> values_;  // of the batch being inserted
   std::string termBytes_;
-  std::vector<Term> terms_;
+  // Each batch's ends (from its own first byte) and records, one after
+  // another.
+  std::vector<std::size_t> termEnds_;
+  std::vector<std::int64_t> termRecords_;
   std::vector<Run> runs_;
+  std::uint64_t expectedRows_ = 0;
 };
 
 }  // namespace ranvelt
