@@ -42,7 +42,14 @@ constexpr std::size_t kRangesMergedAhead = 4;
 // The most room set aside for the kept terms before they come.
 constexpr std::size_t kMostTermBytes = std::size_t{1} << 30;
 
-std::size_t MergedRanges(std::size_t terms) { return std::max<std::size_t>(1, terms / kTermsPerMergedRange); }
+// Fewer terms than that for several ranges are still cut for the workers
+// there are, so that one does not merge them all while the others wait.
+constexpr std::size_t kLeastTermsPerMergedRange = 4096;
+
+std::size_t MergedRanges(std::size_t terms, const WorkPool& pool) {
+  const std::size_t spread = std::min<std::size_t>(kRangesMergedAhead + 1, pool.workers());
+  return std::max({std::size_t{1}, terms / kTermsPerMergedRange, std::min(spread, terms / kLeastTermsPerMergedRange)});
+}
 
 // Virtual machine steps between two questions while the index is built,
 // and about how many an indexed row takes.
@@ -435,7 +442,7 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
   // first is merged soon and the workers merge the others while the ones
   // before go in.
   std::vector<Term> splitters;
-  const std::size_t ranges = MergedRanges(count);
+  const std::size_t ranges = MergedRanges(count, finishing.pool);
   if (ranges > 1) {
     std::vector<Term> samples;
     // Runs of about the same terms: each sampled a little further on than
@@ -516,7 +523,7 @@ bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std:
 
 bool SqliteWriter::Finish(Finishing& finishing) {
   std::uint64_t asked = 0;
-  const std::uint64_t termPoints = termEnds_.empty() ? 0 : MergedRanges(termEnds_.size());
+  const std::uint64_t termPoints = termEnds_.empty() ? 0 : MergedRanges(termEnds_.size(), finishing.pool);
   // The index's share is known once the terms are in.
   const std::uint64_t guess = termPoints + db_.ExpectedQuestions();
   if (!AddKeptTerms(finishing, asked, guess)) return false;
