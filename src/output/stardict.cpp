@@ -86,7 +86,8 @@ struct LengthCheck {
 struct Merged {
   std::unique_ptr<Placed[]> placed;
   std::size_t placedCount = 0;
-  WordList words;
+  // Each range's words, joined by JoinWords once the entries are gone.
+  std::vector<std::vector<StarDictWord>> rangeWords;
   std::uint64_t total = 0;
 };
 
@@ -123,7 +124,8 @@ bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, 
   merged.placed = std::make_unique_for_overwrite<Placed[]>(n);
   merged.placedCount = n;
   merged.total = bytesAt[ranges];
-  std::vector<std::vector<StarDictWord>> words(ranges);
+  std::vector<std::vector<StarDictWord>>& words = merged.rangeWords;
+  words.assign(ranges, {});
   std::vector<LengthCheck> checks(ranges);
   const bool going = pool.ForEach(
       ranges,
@@ -158,15 +160,22 @@ bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, 
   if (!going) return false;
   for (const LengthCheck& check : checks)
     if (check.failure != nullptr) throw std::length_error(check.failure);
+  return true;
+}
+
+// The ranges' words in one list, each range's let go once copied.
+WordList JoinWords(WorkPool& pool, std::vector<std::vector<StarDictWord>>& words) {
+  const std::size_t ranges = words.size();
   std::vector<std::size_t> wordsAt(ranges + 1);
   for (std::size_t r = 0; r < ranges; ++r) wordsAt[r + 1] = wordsAt[r] + words[r].size();
-  merged.words.items = std::make_unique_for_overwrite<StarDictWord[]>(wordsAt[ranges]);
-  merged.words.count = wordsAt[ranges];
+  WordList joined;
+  joined.items = std::make_unique_for_overwrite<StarDictWord[]>(wordsAt[ranges]);
+  joined.count = wordsAt[ranges];
   pool.ForEach(ranges, [&](std::size_t r) {
-    std::copy(words[r].begin(), words[r].end(), merged.words.items.get() + wordsAt[r]);
+    std::copy(words[r].begin(), words[r].end(), joined.items.get() + wordsAt[r]);
     std::vector<StarDictWord>().swap(words[r]);
   });
-  return true;
+  return joined;
 }
 
 }  // namespace
@@ -318,7 +327,12 @@ bool StarDictBuilder::Prepare(WorkPool& pool, const DictzipSettings& settings, c
         return report(kMerging * done / std::max<std::uint64_t>(total, 1));
       }))
     return false;
-  const std::span<const StarDictWord> words = merged.words.all();
+  // The entries are done with: the joined words come in their room, not on
+  // top of them. Assigning {} would keep it.
+  for (Part& part : s.parts) std::vector<Entry>().swap(part.data_->entries);
+  ReturnFreedMemory();
+  WordList joinedWords = JoinWords(pool, merged.rangeWords);
+  const std::span<const StarDictWord> words = joinedWords.all();
   const std::span<const Placed> placed(merged.placed.get(), merged.placedCount);
   const std::uint64_t total = merged.total;
 
@@ -360,19 +374,13 @@ bool StarDictBuilder::Prepare(WorkPool& pool, const DictzipSettings& settings, c
       done += take;
     }
   };
-  // Assigning {} would keep their room.
-  for (Part& part : s.parts) {
-    std::vector<Entry>().swap(part.data_->entries);
-    std::vector<Synonym>().swap(part.data_->synonyms);
-  }
-  // Held in the heap, they would come on top of the compressed articles.
-  ReturnFreedMemory();
+  for (Part& part : s.parts) std::vector<Synonym>().swap(part.data_->synonyms);
   if (!s.dict.Compress(pool, total, source, settings, [&](std::uint64_t done, std::uint64_t all) {
         return report(kMerging + (kWhole - kMerging) * done / std::max<std::uint64_t>(all, 1));
       }))
     return false;
 
-  s.words = std::move(merged.words);
+  s.words = std::move(joinedWords);
   s.synonyms = std::move(synonyms);
   // The compressed articles replace the pieces.
   for (Part& part : s.parts) part.data_->pieces.Clear();
