@@ -14,6 +14,14 @@
 namespace ranvelt {
 namespace {
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
 // Ordered by the first 16 folded bytes of its headword as two numbers that
@@ -366,7 +374,12 @@ bool StarDictBuilder::Prepare(WorkPool& pool, const DictzipSettings& settings, c
                                                        [](std::uint64_t at, const Placed& p) { return at < p.start; }) -
                                       placed.begin() - 1);
     std::size_t done = 0;
+    // The pieces lie in the order they were added: asked for a few ahead,
+    // they are in the cache when their turn comes.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = k; i < std::min(placed.size(), k + kAhead); ++i) Prefetch(placed[i].piece);
     while (done < out.size()) {
+      if (k + kAhead < placed.size()) Prefetch(placed[k + kAhead].piece);
       const Placed& p = placed[k++];
       const std::uint64_t from = offset + done - p.start;
       const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(p.size - from, out.size() - done));
