@@ -29,6 +29,19 @@ class ByteArena {
     free_ -= bytes.size();
     return at;
   }
+  // Room for size bytes (at least one), to be written by the caller.
+  char* Room(std::size_t size) {
+    if (size > free_) {
+      const std::size_t block = std::max(blockSize_, size);
+      blocks_.emplace_back(new char[block]);
+      next_ = blocks_.back().get();
+      free_ = block;
+    }
+    char* at = next_;
+    next_ += size;
+    free_ -= size;
+    return at;
+  }
   void Clear() {
     blocks_ = std::vector<std::unique_ptr<char[]>>();
     next_ = nullptr;

@@ -61,6 +61,8 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
   // What each worker keeps from one piece to the next.
   struct Work {
     RawDeflater deflater;
+    // One chunk's input at a time: a piece's worth on every worker would
+    // come on top of the compressed file.
     std::vector<std::uint8_t> input;
     // Each piece is compressed here and kept at its size: grown in place,
     // it would hold up to twice its room, zeroed, until cut back.
@@ -83,16 +85,17 @@ bool DictzipImage::Compress(WorkPool& pool, std::uint64_t size, const Source& so
         if (!work) work.reset(new Work{RawDeflater(zlib, settings.level), {}, {}});
         const std::uint64_t begin = p * pieceInput;
         const std::uint64_t length = std::min(pieceInput, size - begin);
-        work->input.resize(length);
-        source(begin, std::span(work->input));
-        pieceCrcs[p] = static_cast<std::uint32_t>(zlib.crc32_z(0, work->input.data(), work->input.size()));
         work->compressed.clear();
+        uLong crc = 0;
         for (std::uint64_t at = 0; at < length; at += chunkLength) {
-          const std::size_t n =
-              work->deflater.Append(work->input.data() + at, std::min(chunkLength, length - at), work->compressed);
+          work->input.resize(std::min(chunkLength, length - at));
+          source(begin + at, std::span(work->input));
+          crc = zlib.crc32_z(crc, work->input.data(), work->input.size());
+          const std::size_t n = work->deflater.Append(work->input.data(), work->input.size(), work->compressed);
           if (n > 0xFFFF) throw std::length_error("a compressed dictzip chunk outgrew its 16-bit size");
           chunkSizes[(begin + at) / chunkLength] = static_cast<std::uint16_t>(n);
         }
+        pieceCrcs[p] = static_cast<std::uint32_t>(crc);
         pieces[p].assign(work->compressed.begin(), work->compressed.end());
         doneBytes += length;
         const std::lock_guard lock(spareLock);

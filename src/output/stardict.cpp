@@ -14,6 +14,14 @@
 namespace ranvelt {
 namespace {
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
 // Ordered by the first 16 folded bytes of its headword as two numbers that
@@ -21,7 +29,8 @@ constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z'
 // before every byte), then by the whole headword. Between two headwords of
 // at most 16 bytes, the places of their capitals decide what the numbers
 // leave open (a capital sorts before its small letter), so that they are
-// never read.
+// never read; nor kept: such a headword is its key, and its entry has no
+// head. Only the merge makes its bytes again, once for each word.
 struct Entry {
   static constexpr std::size_t kKeyBytes = 16;
   std::uint64_t high, low;
@@ -31,25 +40,39 @@ struct Entry {
   // A bit per key byte from the first on: 0 for a capital.
   std::uint16_t smallLetters;
   std::uint8_t headSize;
+  bool KeyHoldsHead() const { return headSize <= kKeyBytes; }
+  // Only for a headword longer than the key.
   std::string_view headword() const { return {head, headSize}; }
   bool operator<(const Entry& other) const {
     if (high != other.high) return high < other.high;
     if (low != other.low) return low < other.low;
-    if (headSize <= kKeyBytes && other.headSize <= kKeyBytes) return smallLetters < other.smallLetters;
+    if (KeyHoldsHead() && other.KeyHoldsHead()) return smallLetters < other.smallLetters;
+    // The same first 16 bytes, folded: the shorter word first.
+    if (KeyHoldsHead() != other.KeyHoldsHead()) return KeyHoldsHead();
     return CompareStarDictWords(headword(), other.headword()) < 0;
   }
   bool SameHeadword(const Entry& other) const {
-    if (high != other.high || low != other.low || smallLetters != other.smallLetters) return false;
-    return (headSize <= kKeyBytes && other.headSize <= kKeyBytes) || headword() == other.headword();
+    if (high != other.high || low != other.low || smallLetters != other.smallLetters || headSize != other.headSize)
+      return false;
+    return KeyHoldsHead() || headword() == other.headword();
+  }
+  // The headword's bytes made again from the key, for one that it holds.
+  void HeadFromKey(char* out) const {
+    for (std::size_t i = 0; i < headSize; ++i) {
+      const std::uint64_t half = i < 8 ? high : low;
+      auto c = static_cast<unsigned char>(half >> (8 * (7 - i % 8)));
+      if ((smallLetters >> (kKeyBytes - 1 - i) & 1) == 0) c = static_cast<unsigned char>(c - 32);
+      out[i] = static_cast<char>(c);
+    }
   }
 };
 constexpr auto kEntryOrder = [](const Entry& a, const Entry& b) { return a < b; };
 
-void SetKey(Entry& e) {
+void SetKey(Entry& e, std::string_view headword) {
   e.high = e.low = 0;
   e.smallLetters = 0;
   for (std::size_t i = 0; i < Entry::kKeyBytes; ++i) {
-    const auto c = i < e.headSize ? static_cast<unsigned char>(e.head[i]) : 0;
+    const auto c = i < headword.size() ? static_cast<unsigned char>(headword[i]) : 0;
     std::uint64_t& half = i < 8 ? e.high : e.low;
     half = (half << 8) | FoldAscii(c);
     e.smallLetters = static_cast<std::uint16_t>((e.smallLetters << 1) | (c >= 'A' && c <= 'Z' ? 0 : 1));
@@ -69,11 +92,23 @@ struct WordList {
   std::span<const StarDictWord> all() const { return {items.get(), count}; }
 };
 
-// A piece at its start in the dictionary file.
-struct Placed {
-  const char* piece;
-  std::uint32_t start;
+// A piece is kept with its size in the 4 bytes before it, so that the
+// list of pieces in the file's order, one for every entry, holds only
+// where each lies.
+constexpr std::size_t kPieceSizeBytes = 4;
+// What a piece never kept stands for.
+constexpr char kNoPiece[kPieceSizeBytes] = {};
+std::uint32_t PieceSize(const char* piece) {
   std::uint32_t size;
+  std::memcpy(&size, piece - kPieceSizeBytes, kPieceSizeBytes);
+  return size;
+}
+
+// Where a chunk of the dictionary file's input starts: in which piece of
+// the list, and how far into it.
+struct ChunkStart {
+  std::size_t piece;
+  std::uint32_t offset;
 };
 
 struct LengthCheck {
@@ -84,9 +119,14 @@ struct LengthCheck {
 };
 
 struct Merged {
-  std::unique_ptr<Placed[]> placed;
+  std::unique_ptr<const char*[]> placed;
   std::size_t placedCount = 0;
-  WordList words;
+  std::vector<ChunkStart> chunkStarts;
+  // Each range's words, joined by JoinWords once the entries are gone.
+  std::vector<std::vector<StarDictWord>> rangeWords;
+  // The bytes of the words whose entries had them only in their keys, a
+  // list a range.
+  std::vector<ByteArena> heads;
   std::uint64_t total = 0;
 };
 
@@ -95,8 +135,8 @@ struct Merged {
 // of headwords a worker; the earlier run wins a tie, so a headword's pieces
 // keep the order of the runs. progress(done, total) after each range;
 // false when it said stop.
-bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, Merged& merged,
-               const std::function<bool(std::uint64_t, std::uint64_t)>& progress) {
+bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, std::uint32_t chunkLength,
+               Merged& merged, const std::function<bool(std::uint64_t, std::uint64_t)>& progress) {
   std::size_t n = 0;
   for (const std::span<const Entry> run : runs) n += run.size();
   const auto cut = CutSortedRuns(runs, pool.WorkersFor(n, tuning::kLeastEntriesPerMergeRange), kEntryOrder);
@@ -120,18 +160,25 @@ bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, 
     bytesAt[r + 1] += bytesAt[r];
   }
 
-  merged.placed = std::make_unique_for_overwrite<Placed[]>(n);
+  merged.placed = std::make_unique_for_overwrite<const char*[]>(n);
   merged.placedCount = n;
   merged.total = bytesAt[ranges];
-  std::vector<std::vector<StarDictWord>> words(ranges);
+  merged.chunkStarts.resize(static_cast<std::size_t>((merged.total + chunkLength - 1) / chunkLength));
+  std::vector<std::vector<StarDictWord>>& words = merged.rangeWords;
+  words.assign(ranges, {});
+  for (std::size_t r = 0; r < ranges; ++r) merged.heads.emplace_back(std::size_t{1} << 16);
   std::vector<LengthCheck> checks(ranges);
   const bool going = pool.ForEach(
       ranges,
       [&](std::size_t r) {
         RunMerger merger(cut[r], kEntryOrder);
         std::vector<StarDictWord>& own = words[r];
+        ByteArena& heads = merged.heads[r];
         LengthCheck& check = checks[r];
-        Placed* out = merged.placed.get() + placedAt[r];
+        const char** out = merged.placed.get() + placedAt[r];
+        std::size_t placedIndex = placedAt[r];
+        // The next chunk start at or past the range's first byte.
+        std::uint64_t nextChunk = (bytesAt[r] + chunkLength - 1) / chunkLength * chunkLength;
         std::uint64_t total = bytesAt[r];
         std::uint64_t wordStart = total;
         const Entry* previous = nullptr;
@@ -142,11 +189,20 @@ bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, 
           if (previous == nullptr || !e.SameHeadword(*previous)) {
             if (total > std::numeric_limits<std::uint32_t>::max())
               check.Fail("the StarDict articles outgrow 32-bit offsets");
-            own.push_back({e.head, static_cast<std::uint32_t>(total), 0, e.headSize});
+            const char* head = e.head;
+            if (e.KeyHoldsHead()) {
+              char bytes[Entry::kKeyBytes];
+              e.HeadFromKey(bytes);
+              head = heads.Add({bytes, e.headSize});
+            }
+            own.push_back({head, static_cast<std::uint32_t>(total), 0, e.headSize});
             wordStart = total;
           }
-          // Past 4 GiB the starts are cut, but then the dictionary is refused.
-          *out++ = {e.piece, static_cast<std::uint32_t>(total), e.pieceSize};
+          *out++ = e.piece;
+          for (; nextChunk < total + e.pieceSize; nextChunk += chunkLength)
+            merged.chunkStarts[static_cast<std::size_t>(nextChunk / chunkLength)] = {
+                placedIndex, static_cast<std::uint32_t>(nextChunk - total)};
+          ++placedIndex;
           total += e.pieceSize;
           const std::uint64_t size = total - wordStart;
           if (size > std::numeric_limits<std::uint32_t>::max()) check.Fail("a StarDict article outgrew 4 GiB");
@@ -158,15 +214,22 @@ bool MergeRuns(WorkPool& pool, const std::vector<std::span<const Entry>>& runs, 
   if (!going) return false;
   for (const LengthCheck& check : checks)
     if (check.failure != nullptr) throw std::length_error(check.failure);
+  return true;
+}
+
+// The ranges' words in one list, each range's let go once copied.
+WordList JoinWords(WorkPool& pool, std::vector<std::vector<StarDictWord>>& words) {
+  const std::size_t ranges = words.size();
   std::vector<std::size_t> wordsAt(ranges + 1);
   for (std::size_t r = 0; r < ranges; ++r) wordsAt[r + 1] = wordsAt[r] + words[r].size();
-  merged.words.items = std::make_unique_for_overwrite<StarDictWord[]>(wordsAt[ranges]);
-  merged.words.count = wordsAt[ranges];
+  WordList joined;
+  joined.items = std::make_unique_for_overwrite<StarDictWord[]>(wordsAt[ranges]);
+  joined.count = wordsAt[ranges];
   pool.ForEach(ranges, [&](std::size_t r) {
-    std::copy(words[r].begin(), words[r].end(), merged.words.items.get() + wordsAt[r]);
+    std::copy(words[r].begin(), words[r].end(), joined.items.get() + wordsAt[r]);
     std::vector<StarDictWord>().swap(words[r]);
   });
-  return true;
+  return joined;
 }
 
 }  // namespace
@@ -195,7 +258,11 @@ StarDictBuilder::Part::Piece StarDictBuilder::Part::Keep(std::string_view piece)
   if (!data_) data_ = std::make_unique<Data>();
   if (piece.size() > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("a StarDict article holds less than 4 GiB");
-  return {data_->pieces.Add(piece), static_cast<std::uint32_t>(piece.size())};
+  const auto size = static_cast<std::uint32_t>(piece.size());
+  char* at = data_->pieces.Room(kPieceSizeBytes + piece.size());
+  std::memcpy(at, &size, kPieceSizeBytes);
+  if (!piece.empty()) std::memcpy(at + kPieceSizeBytes, piece.data(), piece.size());
+  return {at + kPieceSizeBytes, size};
 }
 
 void StarDictBuilder::Part::Add(std::string_view headword, Piece piece) {
@@ -204,8 +271,10 @@ void StarDictBuilder::Part::Add(std::string_view headword, Piece piece) {
   d.CheckOpen();
   CheckStarDictWord(headword);
   if (d.entries.size() == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many StarDict entries");
-  Entry e{0, 0, d.heads.Add(headword), piece.bytes, piece.size, 0, static_cast<std::uint8_t>(headword.size())};
-  SetKey(e);
+  if (piece.bytes == nullptr) piece = {kNoPiece + kPieceSizeBytes, 0};
+  Entry e{0, 0, nullptr, piece.bytes, piece.size, 0, static_cast<std::uint8_t>(headword.size())};
+  SetKey(e, headword);
+  if (!e.KeyHoldsHead()) e.head = d.heads.Add(headword);
   d.entries.push_back(e);
 }
 
@@ -240,6 +309,8 @@ struct StarDictBuilder::State {
   // Prepare has given the entries up (and stopped or failed).
   bool spent = false;
   WordList words;
+  // Where the words that are not in the parts lie.
+  std::vector<ByteArena> wordHeads;
   std::vector<StarDictSynonym> synonyms;
   DictzipImage dict;
 
@@ -282,6 +353,9 @@ void StarDictBuilder::AddPart(Part part) {
 bool StarDictBuilder::Prepare(WorkPool& pool, const DictzipSettings& settings, const CompressionProgress& progress) {
   State& s = *state_;
   s.CheckOpen();
+  // The merge finds where the chunks start.
+  if (settings.chunkLength == 0 || settings.chunkLength > kMaxDictzipChunkLength)
+    throw std::invalid_argument("a dictzip chunk holds 1 to 58,315 bytes");
   s.ownOpen = false;
   // Whatever comes of it, the entries are gone by its end: no second Prepare.
   s.spent = true;
@@ -311,15 +385,21 @@ bool StarDictBuilder::Prepare(WorkPool& pool, const DictzipSettings& settings, c
   }
   for (Part::Data* d : unsorted) d->sorted = true;
 
-  // The pieces in the dictionary file's order, each with its start there:
-  // all that compressing needs of the entries, which go before it does.
+  // The pieces in the dictionary file's order and where each chunk starts
+  // among them: all that compressing needs of the entries, which go before
+  // it does.
   Merged merged;
-  if (!MergeRuns(pool, runs, merged, [&](std::uint64_t done, std::uint64_t total) {
+  if (!MergeRuns(pool, runs, settings.chunkLength, merged, [&](std::uint64_t done, std::uint64_t total) {
         return report(kMerging * done / std::max<std::uint64_t>(total, 1));
       }))
     return false;
-  const std::span<const StarDictWord> words = merged.words.all();
-  const std::span<const Placed> placed(merged.placed.get(), merged.placedCount);
+  // The entries are done with: the joined words come in their room, not on
+  // top of them. Assigning {} would keep it.
+  for (Part& part : s.parts) std::vector<Entry>().swap(part.data_->entries);
+  ReturnFreedMemory();
+  WordList joinedWords = JoinWords(pool, merged.rangeWords);
+  const std::span<const StarDictWord> words = joinedWords.all();
+  const std::span<const char* const> placed(merged.placed.get(), merged.placedCount);
   const std::uint64_t total = merged.total;
 
   std::vector<StarDictSynonym> synonyms;
@@ -348,31 +428,37 @@ bool StarDictBuilder::Prepare(WorkPool& pool, const DictzipSettings& settings, c
   // No dictzip file holds 4 GiB.
   if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too much data for one dictzip file");
   const auto source = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
-    auto k = static_cast<std::size_t>(std::upper_bound(placed.begin(), placed.end(), offset,
-                                                       [](std::uint64_t at, const Placed& p) { return at < p.start; }) -
-                                      placed.begin() - 1);
+    const auto chunk = static_cast<std::size_t>(offset / settings.chunkLength);
+    std::size_t k = merged.chunkStarts[chunk].piece;
+    // Bytes to pass over from the start of piece k.
+    std::uint64_t skip = merged.chunkStarts[chunk].offset + (offset - std::uint64_t{chunk} * settings.chunkLength);
     std::size_t done = 0;
+    // The pieces lie in the order they were added: asked for a few ahead,
+    // they are in the cache when their turn comes.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = k; i < std::min(placed.size(), k + kAhead); ++i) Prefetch(placed[i] - kPieceSizeBytes);
     while (done < out.size()) {
-      const Placed& p = placed[k++];
-      const std::uint64_t from = offset + done - p.start;
-      const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(p.size - from, out.size() - done));
-      if (take != 0) std::memcpy(out.data() + done, p.piece + from, take);
+      if (k + kAhead < placed.size()) Prefetch(placed[k + kAhead] - kPieceSizeBytes);
+      const char* piece = placed[k++];
+      const std::uint32_t size = PieceSize(piece);
+      if (skip >= size) {
+        skip -= size;
+        continue;
+      }
+      const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(size - skip, out.size() - done));
+      std::memcpy(out.data() + done, piece + skip, take);
       done += take;
+      skip = 0;
     }
   };
-  // Assigning {} would keep their room.
-  for (Part& part : s.parts) {
-    std::vector<Entry>().swap(part.data_->entries);
-    std::vector<Synonym>().swap(part.data_->synonyms);
-  }
-  // Held in the heap, they would come on top of the compressed articles.
-  ReturnFreedMemory();
+  for (Part& part : s.parts) std::vector<Synonym>().swap(part.data_->synonyms);
   if (!s.dict.Compress(pool, total, source, settings, [&](std::uint64_t done, std::uint64_t all) {
         return report(kMerging + (kWhole - kMerging) * done / std::max<std::uint64_t>(all, 1));
       }))
     return false;
 
-  s.words = std::move(merged.words);
+  s.words = std::move(joinedWords);
+  s.wordHeads = std::move(merged.heads);
   s.synonyms = std::move(synonyms);
   // The compressed articles replace the pieces.
   for (Part& part : s.parts) part.data_->pieces.Clear();

@@ -34,6 +34,14 @@ void PutBe32(char* out, std::uint32_t v) {
   out[3] = static_cast<char>(v & 0xFF);
 }
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
@@ -115,7 +123,12 @@ std::uint64_t WriteStarDictIndex(OutputFile& file, std::span<const StarDictWord>
       std::string& b = made[j];
       b.resize(StarDictIndexSize(words.subspan(from, to - from)));
       char* out = b.data();
+      // The headwords lie in the order they were added: asked for a few
+      // words ahead, they are in the cache when their turn comes.
+      constexpr std::size_t kAhead = 16;
+      for (std::size_t i = from; i < std::min(to, from + kAhead); ++i) Prefetch(words[i].head);
       for (std::size_t i = from; i < to; ++i) {
+        if (i + kAhead < to) Prefetch(words[i + kAhead].head);
         const StarDictWord& w = words[i];
         std::memcpy(out, w.head, w.headSize);
         out += w.headSize;

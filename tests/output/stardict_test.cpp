@@ -211,22 +211,26 @@ TEST(StarDict, ThreadsChangeNothing) {
   }
   // The same entries in parts of uneven sizes, most sorted on their own,
   // between entries added to the builder itself: every word has pieces in
-  // many parts.
-  StarDictBuilder b;
-  std::size_t at = 0;
-  for (std::size_t size = 1; at < pieces.size(); size = size * 3 + 7) {
-    const std::size_t end = std::min(pieces.size(), at + size);
-    if (size % 5 == 0) {
-      for (; at < end; ++at) b.Add(pieces[at].first, pieces[at].second);
-      continue;
+  // many parts. Short chunks start in every range of the merge, at every
+  // place in a piece.
+  for (const std::uint32_t chunkLength : {DictzipSettings{}.chunkLength, 61u}) {
+    SCOPED_TRACE(chunkLength);
+    StarDictBuilder b;
+    std::size_t at = 0;
+    for (std::size_t size = 1; at < pieces.size(); size = size * 3 + 7) {
+      const std::size_t end = std::min(pieces.size(), at + size);
+      if (size % 5 == 0) {
+        for (; at < end; ++at) b.Add(pieces[at].first, pieces[at].second);
+        continue;
+      }
+      StarDictBuilder::Part part;
+      for (; at < end; ++at) part.Add(pieces[at].first, pieces[at].second);
+      if (size % 2 == 0) part.Sort();
+      b.AddPart(std::move(part));
     }
-    StarDictBuilder::Part part;
-    for (; at < end; ++at) part.Add(pieces[at].first, pieces[at].second);
-    if (size % 2 == 0) part.Sort();
-    b.AddPart(std::move(part));
+    ASSERT_TRUE(b.Prepare(Pool(4), {.chunkLength = chunkLength}));
+    results.push_back(WriteAll(b, {}));
   }
-  ASSERT_TRUE(b.Prepare(Pool(4)));
-  results.push_back(WriteAll(b, {}));
 
   const Files& f = results.back();
   ASSERT_EQ(f.idx.size(), articles.size());
