@@ -141,8 +141,8 @@ output_bytes() {  # output_bytes FILE...
 }
 
 window_results=$work/window.txt
-# What libsqlite3 alone takes for the rows of a database of 100,000 records or
-# more, already made and in memory: the least an SQLite output can take.
+# What libsqlite3 alone takes for the rows and terms of a database of 100,000
+# records or more, already made and in memory: the least an SQLite output can take.
 sqlite_results=$work/sqlite.tsv
 mkdir -p "$work/made" "$work/out" "$work/floor"
 for size in $sizes; do
@@ -281,7 +281,7 @@ if [[ -s $sqlite_results ]]; then
   awk -F'\t' "$group_awk"'
     NR == FNR { if ($4 == "sqlite" && $6 == "all") convert[$1 SUBSEP $3] = $7; next }
     { ratio = convert[$1 SUBSEP $2] / $5
-      printf "- %s SQLite against the library alone (ranvelt-sqlite-floor: the rows already made, in memory), %s records, %s: %.1f ms against %.1f ms (inserts %.1f, index %.1f) = %.2f × (≤ 1.2)\n",
+      printf "- %s SQLite against the library alone (ranvelt-sqlite-floor: the rows and terms already made, in memory), %s records, %s: %.1f ms against %.1f ms (inserts %.1f, index %.1f) = %.2f × (≤ 1.2)\n",
         ratio <= 1.2 ? "met:" : "MISSED:", group($1), $2 == "thai-japanese" ? "T→J" : "J→T", convert[$1 SUBSEP $2], $5,
         $3, $4, ratio }
   ' "$results" "$sqlite_results"

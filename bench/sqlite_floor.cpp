@@ -1,15 +1,16 @@
 // The SQLite floor of a conversion: the least time libsqlite3 takes to build
-// the converter's database. The rows of a database the converter wrote are
-// read beforehand and held in memory, then put through the converter's own
-// SqliteDatabaseWriter; nothing is read from the dictionary, no text is made
-// and no file is written.
+// the converter's database. The rows, the terms and the meta rows of a
+// database the converter wrote, and its layout (keys, terms table or view,
+// full-text index, application id), are read beforehand and held in memory,
+// then put through the converter's own SqliteDatabaseWriter; nothing is read
+// from the dictionary, no text is made or sorted and no file is written.
 //
 //   ranvelt-sqlite-floor [--runs N] [--check] SQLITE_FILE
 //
-// Prints per run the insert time (opening, schema and every row), the index
-// time (the index, the commit and the image) and the total, then their
-// medians. --check compares the first build's bytes with SQLITE_FILE's; the
-// exit status is 1 when they differ.
+// Prints per run the insert time (opening, schema, every row and every
+// term), the terms' share of it, the index time (the index, the commit and
+// the image) and the total, then their medians. --check compares the first
+// build's bytes with SQLITE_FILE's; the exit status is 1 when they differ.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 
 constexpr const char* kTable = ranvelt::SqliteDatabaseWriter::kTable;
 constexpr const char* kMetaTable = ranvelt::SqliteDatabaseWriter::kMetaTable;
+constexpr const char* kTermsTable = ranvelt::SqliteDatabaseWriter::kTermsTable;
+constexpr const char* kFullTextTable = ranvelt::SqliteDatabaseWriter::kFullTextTable;
 
 class Failure : public std::runtime_error {
  public:
@@ -71,30 +74,32 @@ Statement Prepare(sqlite3* db, const std::string& sql, const std::string& what, 
   return Statement(statement);
 }
 
-// A table's rows, one value after another, all as text.
+// A table's rows, one value after another: the record number of each where
+// the select's first column is one, then its text values.
 struct Rows {
-  std::vector<std::string> columns;
+  std::vector<std::string> columns;  // of the text values
   std::string bytes;
   std::vector<std::string_view> values;
+  std::vector<std::int64_t> records;
   std::size_t count = 0;
 };
 
-Rows ReadRows(sqlite3* db, const std::string& table, const std::string& path) {
-  const std::string what = "cannot read " + table + " of " + path;
+Rows ReadRows(sqlite3* db, const std::string& select, bool keyed, const std::string& what) {
   Rows rows;
-  // The converter's own table names, which need no quotes.
-  const Statement select = Prepare(db, "SELECT * FROM " + table + " ORDER BY rowid", what);
-  const int n = sqlite3_column_count(select.get());
-  for (int i = 0; i < n; ++i) rows.columns.emplace_back(sqlite3_column_name(select.get(), i));
+  const Statement statement = Prepare(db, select, what);
+  const int n = sqlite3_column_count(statement.get());
+  const int first = keyed ? 1 : 0;
+  for (int i = first; i < n; ++i) rows.columns.emplace_back(sqlite3_column_name(statement.get(), i));
   std::vector<std::size_t> ends;
   int rc;
-  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-    for (int i = 0; i < n; ++i) {
-      if (sqlite3_column_type(select.get(), i) == SQLITE_NULL)
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    if (keyed) rows.records.push_back(sqlite3_column_int64(statement.get(), 0));
+    for (int i = first; i < n; ++i) {
+      if (sqlite3_column_type(statement.get(), i) == SQLITE_NULL)
         throw Failure(what + ": a NULL in row " + std::to_string(rows.count + 1) +
                       ", which the converter never writes");
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), i));
-      rows.bytes.append(text, static_cast<std::size_t>(sqlite3_column_bytes(select.get(), i)));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
+      rows.bytes.append(text, static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), i)));
       ends.push_back(rows.bytes.size());
     }
     ++rows.count;
@@ -110,24 +115,79 @@ Rows ReadRows(sqlite3* db, const std::string& table, const std::string& path) {
   return rows;
 }
 
+std::string Quoted(std::string_view name) {
+  std::string q = "\"";
+  for (const char c : name) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + '"';
+}
+
+std::int64_t Number(sqlite3* db, const std::string& sql, const std::string& what) {
+  const Statement statement = Prepare(db, sql, what);
+  const int rc = sqlite3_step(statement.get());
+  if (rc == SQLITE_DONE) return 0;
+  if (rc != SQLITE_ROW) Fail(db, what);
+  return sqlite3_column_int64(statement.get(), 0);
+}
+
+// "table", "view" or "" for none.
+std::string TypeOf(sqlite3* db, const char* name, const std::string& what) {
+  const Statement statement = Prepare(db, "SELECT type FROM sqlite_schema WHERE name = ?", what);
+  sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+  const int rc = sqlite3_step(statement.get());
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) Fail(db, what);
+  return reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+}
+
 struct Source {
+  ranvelt::SqliteSchema schema;
   Rows dictionary;
+  Rows terms;
   Rows meta;  // key, value
 };
 
 Source ReadSource(const std::string& path) {
+  using Schema = ranvelt::SqliteSchema;
   const Db db = Open(path.c_str(), SQLITE_OPEN_READONLY);
+  const std::string what = "cannot read the layout of " + path;
   Source source;
-  source.dictionary = ReadRows(db.get(), kTable, path);
-  const std::string what = std::string("cannot read the schema of ") + path;
-  const Statement schema = Prepare(db.get(), "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?", what);
-  sqlite3_bind_text(schema.get(), 1, kMetaTable, -1, SQLITE_STATIC);
-  const int rc = sqlite3_step(schema.get());
-  if (rc == SQLITE_ROW) {
-    source.meta = ReadRows(db.get(), kMetaTable, path);
-  } else if (rc != SQLITE_DONE) {
-    Fail(db.get(), what);
+  Schema& schema = source.schema;
+  // The table's own key, then its text columns.
+  std::vector<std::string> names;
+  {
+    const Statement info = Prepare(db.get(), std::string("SELECT name FROM pragma_table_info('") + kTable + "')", what);
+    int rc;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+    if (rc != SQLITE_DONE) Fail(db.get(), what);
   }
+  std::size_t text = 0;
+  if (!names.empty() && names[0] == "record") {
+    schema.key = Schema::Key::Record;
+    text = 1;
+  } else if (names.size() > 1 && names[0] == "entry" && names[1] == "record") {
+    schema.key = Schema::Key::Entry;
+    text = 2;
+  }
+  const bool keyed = schema.key != Schema::Key::None;
+  std::string select = keyed ? "SELECT record" : "SELECT ";
+  for (std::size_t i = text; i < names.size(); ++i) select += (i > text || keyed ? ", " : "") + Quoted(names[i]);
+  source.dictionary = ReadRows(db.get(), select + " FROM " + kTable + " ORDER BY rowid", keyed, what);
+  schema.columns = source.dictionary.columns;
+  const std::string terms = TypeOf(db.get(), kTermsTable, what);
+  schema.terms = terms == "table" ? Schema::Terms::Table : terms == "view" ? Schema::Terms::View : Schema::Terms::None;
+  // In the table's key order, as the converter adds them.
+  if (schema.terms == Schema::Terms::Table)
+    source.terms =
+        ReadRows(db.get(), std::string("SELECT record, term FROM ") + kTermsTable + " ORDER BY term, record", true, what);
+  schema.fullText = !TypeOf(db.get(), kFullTextTable, what).empty();
+  schema.applicationId = static_cast<std::int32_t>(Number(db.get(), "PRAGMA application_id", what));
+  schema.userVersion = static_cast<std::int32_t>(Number(db.get(), "PRAGMA user_version", what));
+  if (!TypeOf(db.get(), kMetaTable, what).empty())
+    source.meta = ReadRows(db.get(), std::string("SELECT key, value FROM ") + kMetaTable + " ORDER BY rowid", false, what);
   return source;
 }
 
@@ -144,7 +204,7 @@ class ImageFile : public ranvelt::OutputFile {
 };
 
 struct Times {
-  double insert = 0, index = 0, total = 0;
+  double insert = 0, terms = 0, index = 0, total = 0;
 };
 
 // One build through the converter's writer; seeImage gets the file's bytes,
@@ -154,15 +214,19 @@ Times Build(const Source& source, const SeeImage& seeImage) {
   const Clock::time_point start = Clock::now();
   Times t;
   {
-    ranvelt::SqliteDatabaseWriter db(source.dictionary.columns);
-    db.AddRows(source.dictionary.values);
-    // After every row, as the converter adds them once the rows are in.
+    ranvelt::SqliteDatabaseWriter db(source.schema);
+    db.AddRows(source.dictionary.records, source.dictionary.values);
+    // After every row, as the converter adds them once the rows are in;
+    // then the meta rows.
+    const Clock::time_point rowsIn = Clock::now();
+    if (source.terms.count != 0) db.AddTerms(source.terms.records, source.terms.values);
+    const Clock::time_point termsIn = Clock::now();
     for (std::size_t i = 0; i + 1 < source.meta.values.size(); i += 2)
       db.AddMeta(source.meta.values[i], source.meta.values[i + 1]);
     const Clock::time_point inserted = Clock::now();
     db.Finish({}, ranvelt::SqliteSortThreads(ranvelt::WorkPool()));
     const Clock::time_point indexed = Clock::now();
-    t = {Ms(start, inserted), Ms(inserted, indexed), 0};
+    t = {Ms(start, inserted), Ms(rowsIn, termsIn), Ms(inserted, indexed), 0};
     ImageFile image;
     db.WriteTo(image);
     seeImage(std::string_view(image.bytes));
@@ -232,7 +296,7 @@ int main(int argc, char** argv) {
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   try {
     const Source source = ReadSource(path);
-    std::vector<double> inserts, indexes, totals;
+    std::vector<double> inserts, terms, indexes, totals;
     bool identical = true;
     for (unsigned run = 1; run <= runs; ++run) {
       const Times t = Build(source, [&](std::string_view image) {
@@ -241,15 +305,17 @@ int main(int argc, char** argv) {
         identical = image == file;
         std::printf("%s\n", Compare(image, file, path).c_str());
       });
-      std::printf("run %u: insert %.1f ms, index %.1f ms, total %.1f ms\n", run, t.insert, t.index, t.total);
+      std::printf("run %u: insert %.1f ms (terms %.1f), index %.1f ms, total %.1f ms\n", run, t.insert, t.terms, t.index,
+                  t.total);
       std::fflush(stdout);
       inserts.push_back(t.insert);
+      terms.push_back(t.terms);
       indexes.push_back(t.index);
       totals.push_back(t.total);
     }
-    std::printf("rows %zu, %zu columns: insert %.1f ms, index %.1f ms, total %.1f ms (median of %u)\n",
-                source.dictionary.count, source.dictionary.columns.size(), Median(inserts), Median(indexes),
-                Median(totals), runs);
+    std::printf("rows %zu, %zu columns, terms %zu: insert %.1f ms (terms %.1f), index %.1f ms, total %.1f ms (median of %u)\n",
+                source.dictionary.count, source.dictionary.columns.size(), source.terms.count, Median(inserts),
+                Median(terms), Median(indexes), Median(totals), runs);
     return identical ? 0 : 1;
   } catch (const Failure& e) {
     std::cerr << "ranvelt-sqlite-floor: " << e.what() << '\n';

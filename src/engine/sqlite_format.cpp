@@ -88,6 +88,7 @@ class SqliteEntries {
         // Each translation of the cell, as the inverted dictionary splits it.
         for (const Text& term : splitter_.Split(record)) AddTerm(rows, term, number);
       }
+      PutTermsInOrder(rows);
     }
     return static_cast<std::int64_t>(last - first);
   }
@@ -115,6 +116,36 @@ class SqliteEntries {
     rows.termRecords.push_back(record);
   }
 
+  // The batch's terms in the table's order (by their bytes, then the record)
+  // and once each, here on the worker rather than when the writer finishes.
+  void PutTermsInOrder(SqliteWriter::Rows& rows) {
+    const std::size_t n = rows.termEnds.size();
+    const auto text = [&](std::size_t i) {
+      const std::size_t start = i == 0 ? 0 : rows.termEnds[i - 1];
+      return std::string_view(rows.termBytes).substr(start, rows.termEnds[i] - start);
+    };
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      const int c = text(a).compare(text(b));
+      return c != 0 ? c < 0 : rows.termRecords[a] < rows.termRecords[b];
+    });
+    bytes_.clear();
+    ends_.clear();
+    records_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = order_[k];
+      if (k != 0 && rows.termRecords[i] == records_.back() && text(i) == text(order_[k - 1])) continue;
+      bytes_ += text(i);
+      ends_.push_back(bytes_.size());
+      records_.push_back(rows.termRecords[i]);
+    }
+    rows.termBytes.swap(bytes_);
+    rows.termEnds.swap(ends_);
+    rows.termRecords.swap(records_);
+    rows.termsInOrder = true;
+  }
+
   // The English and part-of-speech values after the first two.
   void AddRest(SqliteWriter::Rows& rows, const DictionaryRecord& record, DicType direction) {
     if (options_.includeEnglish) {
@@ -133,6 +164,11 @@ class SqliteEntries {
   ConversionOptions options_;
   RecordTexts texts_;
   HeadwordSplitter splitter_;
+  // PutTermsInOrder's own, kept between batches.
+  std::vector<std::size_t> order_;
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+  std::vector<std::int64_t> records_;
 };
 
 }  // namespace
@@ -153,7 +189,8 @@ std::unique_ptr<Format> MakeSqliteFormat(const ConversionOptions& options) {
             {"records", std::to_string(context.records)},
             {"skipped_deleted", std::to_string(context.skippedDeleted)},
         };
-        return std::make_unique<SqliteWriter>(Schema(options), std::move(meta));
+        return std::make_unique<SqliteWriter>(Schema(options), std::move(meta),
+                                              static_cast<std::uint64_t>(context.records));
       },
       [options] { return SqliteEntries(options); });
 }

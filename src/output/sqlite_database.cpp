@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <new>
 
@@ -28,8 +31,25 @@ int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context
 // row's, spread over many.
 constexpr std::size_t kRowsPerStatement = 50;
 
-// Terms put in the table between two progress points.
-constexpr std::size_t kTermsPerProgressPoint = 50000;
+// Kept terms merged at a time and put in the table between two progress
+// points, and the terms of each batch sampled to cut them into such ranges.
+constexpr std::size_t kTermsPerMergedRange = 25000;
+constexpr std::size_t kSamplesPerRun = 8;
+// Ranges merged ahead of the one going in: a worker merges a range in about
+// the time SQLite takes to put in one.
+constexpr std::size_t kRangesMergedAhead = 4;
+
+// The most room set aside for the kept terms before they come.
+constexpr std::size_t kMostTermBytes = std::size_t{1} << 30;
+
+// Fewer terms than that for several ranges are still cut for the workers
+// there are, so that one does not merge them all while the others wait.
+constexpr std::size_t kLeastTermsPerMergedRange = 4096;
+
+std::size_t MergedRanges(std::size_t terms, const WorkPool& pool) {
+  const std::size_t spread = std::min<std::size_t>(kRangesMergedAhead + 1, pool.workers());
+  return std::max({std::size_t{1}, terms / kTermsPerMergedRange, std::min(spread, terms / kLeastTermsPerMergedRange)});
+}
 
 // Virtual machine steps between two questions while the index is built,
 // and about how many an indexed row takes.
@@ -323,8 +343,9 @@ unsigned SqliteSortThreads(const WorkPool& pool) {
   return std::min(tuning::kMostSqliteSortThreads, pool.workers() - 1);
 }
 
-SqliteWriter::SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta)
-    : db_(schema), meta_(std::move(meta)) {}
+SqliteWriter::SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta,
+                           std::uint64_t rows)
+    : db_(schema), meta_(std::move(meta)), expectedRows_(rows) {}
 
 namespace {
 void ViewsOf(const std::string& bytes, std::span<const std::size_t> ends, std::vector<std::string_view>& views) {
@@ -340,48 +361,169 @@ void ViewsOf(const std::string& bytes, std::span<const std::size_t> ends, std::v
 void SqliteWriter::Add(Rows& rows) {
   ViewsOf(rows.bytes, rows.ends, values_);
   db_.AddRows(rows.records, values_);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < rows.termEnds.size(); ++i) {
-    const std::size_t end = rows.termEnds[i];
-    terms_.push_back({termBytes_.size() + start, static_cast<std::uint32_t>(end - start),
-                      static_cast<std::int32_t>(rows.termRecords[i])});
-    start = end;
+  if (rows.termEnds.empty()) return;
+  // The bytes stay far below what a term's place may reach while the
+  // database fits its block. Kept as they came, in bulk: made into terms on
+  // the workers when all are in.
+  if (termBytes_.size() + rows.termBytes.size() > std::numeric_limits<std::uint32_t>::max())
+    throw SqliteError(SQLITE_TOOBIG, "too many terms for one database");
+  if (runs_.empty() && expectedRows_ > 0 && !rows.records.empty()) {
+    // Room for all, judged by the first batch with some to spare (as much as
+    // a database may hold at most): growing by doubling would copy them all
+    // over about twice on the run's thread. Room not yet written takes no
+    // memory.
+    const double more = 1.25 * static_cast<double>(expectedRows_) / static_cast<double>(rows.records.size());
+    const auto room = [&](std::size_t now, std::size_t each) {
+      return static_cast<std::size_t>(std::min(more * static_cast<double>(now), static_cast<double>(kMostTermBytes / each)));
+    };
+    termBytes_.reserve(room(rows.termBytes.size(), 1));
+    termEnds_.reserve(room(rows.termEnds.size(), sizeof(std::size_t)));
+    termRecords_.reserve(termEnds_.capacity());
   }
+  runs_.push_back({termEnds_.size(), termBytes_.size(), rows.termsInOrder});
   termBytes_ += rows.termBytes;
+  termEnds_.insert(termEnds_.end(), rows.termEnds.begin(), rows.termEnds.end());
+  termRecords_.insert(termRecords_.end(), rows.termRecords.begin(), rows.termRecords.end());
 }
 
 bool SqliteWriter::AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected) {
+  if (termEnds_.empty()) return true;
   const std::string_view bytes(termBytes_);
-  const auto text = [&](const Term& t) { return bytes.substr(t.offset, t.length); };
+  const auto text = [&](const Term& t) { return bytes.substr(t.offset, t.length()); };
   // The table's own order: the bytes of the term (SQLite's BINARY), then the
   // record.
-  ParallelStableSort(finishing.pool, terms_, [&](const Term& a, const Term& b) {
-    const int c = text(a).compare(text(b));
+  // Past the first bytes, which the prefix holds.
+  const auto rest = [&](const Term& t) {
+    const std::size_t held = std::min(Term::kPrefixBytes, t.length());
+    return bytes.substr(t.offset + held, t.length() - held);
+  };
+  const auto less = [&](const Term& a, const Term& b) {
+    if (a.prefix() != b.prefix()) return a.prefix() < b.prefix();
+    const int c = a.length() > Term::kPrefixBytes || b.length() > Term::kPrefixBytes ? rest(a).compare(rest(b)) : 0;
     return c != 0 ? c < 0 : a.record < b.record;
+  };
+  const auto same = [&](const Term& a, const Term& b) {
+    return a.key == b.key && a.record == b.record && rest(a) == rest(b);
+  };
+  // Each batch's run in order (most came so), then all merged on the
+  // workers into ranges of the table's order, each range's bytes copied
+  // together: SQLite then reads them front to back, where reading them all
+  // over the kept bytes costs it half as much again.
+  const std::size_t count = termEnds_.size();
+  const std::unique_ptr<Term[]> kept = std::make_unique_for_overwrite<Term[]>(count);
+  const std::span<Term> all(kept.get(), count);
+  runs_.push_back({count, 0, true});
+  finishing.pool.ForEach(runs_.size() - 1, [&](std::size_t r) {
+    const Run& run = runs_[r];
+    for (std::size_t i = run.first, start = 0; i < runs_[r + 1].first; ++i) {
+      const std::size_t end = termEnds_[i];
+      // A record's field is far shorter than this.
+      if (end - start > Term::kLongest) throw SqliteError(SQLITE_TOOBIG, "a term too long for the terms table");
+      const std::size_t offset = run.base + start;
+      // The first bytes as a number that orders as they do: a term holds no
+      // NUL, so a shorter one's zeros come before any byte of a longer one.
+      std::uint64_t prefix = 0;
+      for (std::size_t k = 0; k < Term::kPrefixBytes; ++k)
+        prefix = prefix << 8 | (start + k < end ? static_cast<unsigned char>(bytes[offset + k]) : 0u);
+      all[i] = {prefix << Term::kLengthBits | (end - start), static_cast<std::uint32_t>(offset),
+                static_cast<std::int32_t>(termRecords_[i])};
+      start = end;
+    }
+    if (!run.inOrder) std::sort(all.begin() + static_cast<std::ptrdiff_t>(run.first),
+                                all.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1].first), less);
   });
-  terms_.erase(std::unique(terms_.begin(), terms_.end(),
-                           [&](const Term& a, const Term& b) { return a.record == b.record && text(a) == text(b); }),
-               terms_.end());
+  std::vector<std::size_t>().swap(termEnds_);
+  std::vector<std::int64_t>().swap(termRecords_);
+  std::vector<std::span<const Term>> runs;
+  for (std::size_t r = 0; r + 1 < runs_.size(); ++r)
+    if (runs_[r + 1].first > runs_[r].first) runs.push_back(all.subspan(runs_[r].first, runs_[r + 1].first - runs_[r].first));
+  std::vector<Run>().swap(runs_);
+  // Cut at terms sampled from every run into ranges small enough that the
+  // first is merged soon and the workers merge the others while the ones
+  // before go in.
+  std::vector<Term> splitters;
+  const std::size_t ranges = MergedRanges(count, finishing.pool);
+  if (ranges > 1) {
+    std::vector<Term> samples;
+    // Runs of about the same terms: each sampled a little further on than
+    // the one before, so that the samples together hold every part of the
+    // order and not just the same few points of each run.
+    for (std::size_t j = 0; j < runs.size(); ++j) {
+      const double shift = std::fmod(static_cast<double>(j + 1) * 0.6180339887498949, 1.0);
+      for (std::size_t i = 0; i < kSamplesPerRun; ++i)
+        samples.push_back(runs[j][std::min(runs[j].size() - 1, static_cast<std::size_t>(static_cast<double>(runs[j].size()) *
+                                                                                       (static_cast<double>(i) + shift) /
+                                                                                       kSamplesPerRun))]);
+    }
+    std::sort(samples.begin(), samples.end(), less);
+    for (std::size_t r = 1; r < ranges; ++r) splitters.push_back(samples[samples.size() * r / ranges]);
+  }
+  struct Range {
+    std::string bytes;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> terms;  // length, record
+  };
+  // Merged a few ranges ahead of the one going in, not all at once, each
+  // into the room of one that is in: the merged bytes then take little room
+  // beside the kept ones.
+  const std::size_t ahead = std::min<std::size_t>(kRangesMergedAhead, finishing.pool.workers());
+  std::vector<Range> merged(ahead + 1);
+  const auto merge = [&](std::size_t r) {
+    // Each run's slice from the range's first splitter to its next: equal
+    // pairs all fall in one range.
+    std::vector<std::span<const Term>> slices;
+    std::size_t terms = 0, length = 0;
+    for (const std::span<const Term> run : runs) {
+      const auto from = r == 0 ? run.begin() : std::lower_bound(run.begin(), run.end(), splitters[r - 1], less);
+      const auto to = r + 1 == ranges ? run.end() : std::lower_bound(from, run.end(), splitters[r], less);
+      if (from == to) continue;
+      slices.emplace_back(from, to);
+      terms += slices.back().size();
+      for (const Term& t : slices.back()) length += t.length();
+    }
+    Range& out = merged[r % merged.size()];
+    out.bytes.clear();
+    out.terms.clear();
+    out.bytes.reserve(length);
+    out.terms.reserve(terms);
+    RunMerger merger(slices, less);
+    const Term* last = nullptr;
+    while (!merger.empty()) {
+      const Term& t = merger.Take();
+      if (last != nullptr && same(*last, t)) continue;
+      out.bytes += text(t);
+      out.terms.emplace_back(static_cast<std::uint32_t>(t.length()), t.record);
+      last = &t;
+    }
+  };
+  std::vector<WorkPool::Task> merging;
+  merging.reserve(ranges);
   std::vector<std::string_view> terms;
   std::vector<std::int64_t> records;
-  for (std::size_t at = 0; at < terms_.size(); at += kTermsPerProgressPoint) {
+  for (std::size_t r = 0; r < ranges; ++r) {
+    // Range r - 1 is in: its room takes range r + ahead.
+    for (std::size_t next = merging.size(); next < std::min(r + ahead + 1, ranges); ++next)
+      merging.emplace_back(finishing.pool, [&merge, next] { merge(next); });
+    merging[r].Wait();
     if (!finishing.Progress(++asked, expected)) return false;
+    const Range& range = merged[r % merged.size()];
     terms.clear();
     records.clear();
-    for (std::size_t i = at; i < std::min(terms_.size(), at + kTermsPerProgressPoint); ++i) {
-      terms.push_back(text(terms_[i]));
-      records.push_back(terms_[i].record);
+    std::size_t at = 0;
+    for (const auto& [length, record] : range.terms) {
+      terms.push_back(std::string_view(range.bytes).substr(at, length));
+      records.push_back(record);
+      at += length;
     }
     db_.AddTerms(records, terms);
   }
-  std::vector<Term>().swap(terms_);
+  merging.clear();
   std::string().swap(termBytes_);
   return true;
 }
 
 bool SqliteWriter::Finish(Finishing& finishing) {
   std::uint64_t asked = 0;
-  const std::uint64_t termPoints = (terms_.size() + kTermsPerProgressPoint - 1) / kTermsPerProgressPoint;
+  const std::uint64_t termPoints = termEnds_.empty() ? 0 : MergedRanges(termEnds_.size(), finishing.pool);
   // The index's share is known once the terms are in.
   const std::uint64_t guess = termPoints + db_.ExpectedQuestions();
   if (!AddKeptTerms(finishing, asked, guess)) return false;

@@ -153,6 +153,8 @@ class SqliteWriter {
     std::string termBytes;
     std::vector<std::size_t> termEnds;
     std::vector<std::int64_t> termRecords;
+    // Whether the terms come in the table's order already, each once.
+    bool termsInOrder = false;
     void clear() {
       bytes.clear();
       ends.clear();
@@ -160,15 +162,20 @@ class SqliteWriter {
       termBytes.clear();
       termEnds.clear();
       termRecords.clear();
+      termsInOrder = false;
     }
   };
   using Entries = Rows;
 
   // The meta rows are added once every row is in, and "fulltext" with them:
   // whether the full-text index was made. The terms are kept until then, and
-  // sorted on the run's workers. Throws SqliteError, std::bad_alloc,
+  // sorted on the run's workers (each batch's own, where they did not come
+  // in order, then merged). Throws SqliteError, std::bad_alloc,
   // LibraryUnavailable.
-  SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta);
+  // rows: about how many rows come (0: not known), for the room of the
+  // kept terms.
+  SqliteWriter(const SqliteSchema& schema, std::vector<std::pair<std::string, std::string>> meta,
+               std::uint64_t rows = 0);
   void Begin(OutputFile&) {}
   void Add(Rows& rows);
   bool Finish(Finishing& finishing);
@@ -179,16 +186,36 @@ class SqliteWriter {
   bool AddKeptTerms(Finishing& finishing, std::uint64_t& asked, std::uint64_t expected);
 
   struct Term {
-    std::uint64_t offset;  // in termBytes_
-    std::uint32_t length;
+    static constexpr std::size_t kPrefixBytes = 6;
+    static constexpr unsigned kLengthBits = 16;
+    static constexpr std::size_t kLongest = (std::size_t{1} << kLengthBits) - 1;
+    // Its first bytes as a number that orders as they do, for sorting, then
+    // its length.
+    std::uint64_t key;
+    std::uint32_t offset;  // in termBytes_
     std::int32_t record;
+    std::uint64_t prefix() const { return key >> kLengthBits; }
+    std::size_t length() const { return key & kLongest; }
+  };
+
+  // Where each batch's terms begin in termEnds_ and its bytes in
+  // termBytes_, and whether they came in order.
+  struct Run {
+    std::size_t first;
+    std::size_t base;
+    bool inOrder;
   };
 
   SqliteDatabaseWriter db_;
   std::vector<std::pair<std::string, std::string>> meta_;
   std::vector<std::string_view> values_;  // of the batch being inserted
   std::string termBytes_;
-  std::vector<Term> terms_;
+  // Each batch's ends (from its own first byte) and records, one after
+  // another.
+  std::vector<std::size_t> termEnds_;
+  std::vector<std::int64_t> termRecords_;
+  std::vector<Run> runs_;
+  std::uint64_t expectedRows_ = 0;
 };
 
 }  // namespace ranvelt
