@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ Bytes InflateChunk(const Bytes& file, std::size_t at, std::size_t size, std::siz
   s.avail_out = static_cast<uInt>(out.size());
   EXPECT_EQ(inflate(&s, Z_SYNC_FLUSH), Z_OK) << "a chunk must not end the stream";
   EXPECT_EQ(s.avail_in, 0u);
-  out.resize(out.size() - s.avail_out);
+  // Cut, not resized: GCC's overflow check cannot see that this only shrinks.
+  out.erase(out.end() - static_cast<std::ptrdiff_t>(s.avail_out), out.end());
   inflateEnd(&s);
   return out;
 }
