@@ -57,7 +57,7 @@ std::optional<unsigned> CgroupQuotaCpus() {
         if (path.empty() || path == "/") break;
         path.erase(path.find_last_of('/'));
       }
-    } else if (controllers.find("cpu") != std::string::npos) {
+    } else if (NamesCpuController(controllers)) {
       // Version 1: the cpu controller's own hierarchy; inside a container
       // its mount shows the group as the root.
       for (const std::string& at : {"/sys/fs/cgroup/cpu,cpuacct" + path, "/sys/fs/cgroup/cpu" + path,
@@ -99,6 +99,15 @@ std::optional<unsigned> CpusOfQuota(std::string_view cpuMax) {
   const auto period = Number(cpuMax.substr(blank + 1));
   if (!quota || !period) return std::nullopt;  // "max": no quota
   return QuotaCpus(*quota, *period);
+}
+
+bool NamesCpuController(std::string_view controllers) {
+  for (std::size_t at = 0; at <= controllers.size();) {
+    const std::size_t comma = std::min(controllers.find(',', at), controllers.size());
+    if (controllers.substr(at, comma - at) == "cpu") return true;
+    at = comma + 1;
+  }
+  return false;
 }
 
 unsigned UsableCpuCount() {

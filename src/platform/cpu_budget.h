@@ -16,4 +16,8 @@ unsigned UsableCpuCount();
 // nothing, "150000 100000" gives 2. Exposed for the tests.
 std::optional<unsigned> CpusOfQuota(std::string_view cpuMax);
 
+// Whether a version 1 line's controllers ("cpu,cpuacct") name the cpu
+// controller itself; cpuset and cpuacct alone do not. Exposed for the tests.
+bool NamesCpuController(std::string_view controllers);
+
 }  // namespace ranvelt

@@ -188,6 +188,17 @@ TEST(CpuBudget, QuotaOfAControlGroup) {
   for (const auto& c : cases) EXPECT_EQ(CpusOfQuota(c.cpuMax), c.cpus) << c.cpuMax;
 }
 
+// Only the cpu controller's hierarchy holds the quota; cpuset and cpuacct
+// mounted apart have groups of their own.
+TEST(CpuBudget, CpuControllerNamedWhole) {
+  const struct {
+    const char* controllers;
+    bool cpu;
+  } cases[] = {{"cpu", true},     {"cpu,cpuacct", true}, {"cpuacct,cpu", true}, {"cpuset", false},
+               {"cpuacct", false}, {"name=cpu", false},   {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(NamesCpuController(c.controllers), c.cpu) << c.controllers;
+}
+
 #ifdef __linux__
 // What the process may use, not what the machine has.
 TEST(CpuBudget, FollowsTheAffinityMask) {
