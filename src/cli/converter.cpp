@@ -59,7 +59,7 @@ int Convert(const CommandLine& line, const Console& console) {
     const std::uintmax_t bytes = std::filesystem::file_size(line.inputPath, ec);
     if (!ec) run.Prepare(line.options, bytes);
   }
-  const LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
+  LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
   // A stop signal while loading: the user wants nothing written, and a read
   // of standard input that it ended is no rejection.
   if (const int signal = console.interrupted()) {
@@ -79,6 +79,8 @@ int Convert(const CommandLine& line, const Console& console) {
 
   if (line.options.direction == DicType::JapaneseToThai && !line.quiet) ui.PrintMessage(JapaneseThaiCautionText());
 
+  // One run, then the process ends.
+  run.SpendRecordsOf(loaded.database);
   ui.SetCancelTarget(&run.cancelRequested);
   const ConversionRun::Outcome outcome =
       toStandardOutput ? run.RunConversionToStandardOutput(db, line.options, line.inputPath)

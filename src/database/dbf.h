@@ -3,6 +3,7 @@
 // of speech (code page 932).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +134,15 @@ class DictionaryDatabase {
   void SetRecords(RecordBytes bytes) { recordBytes_ = std::move(bytes); }
   void SetRecords(const std::vector<std::uint8_t>& bytes) { recordBytes_.assign(bytes.begin(), bytes.end()); }
   std::span<const std::uint8_t> recordBytes() const { return recordBytes_; }
+
+  // For an owner that reads each record once, in file order: gives back
+  // the memory of the records below `end`, which must not be read again.
+  void GiveBackRecordsBefore(std::int32_t end) noexcept {
+    GiveBackReadBufferPages(recordBytes_.data(), recordBytes_.capacity(), 0,
+                            static_cast<std::size_t>(std::clamp(end, 0, size())) * kRecordSize);
+  }
+  // Leaves no record, and gives their memory back.
+  void DropRecords() noexcept { RecordBytes().swap(recordBytes_); }
 
  private:
   RecordBytes recordBytes_;

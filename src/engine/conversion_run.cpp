@@ -12,6 +12,7 @@
 #include "engine/layouts.h"
 #include "engine/messages.h"
 #include "engine/record_tails.h"
+#include "platform/heap.h"
 #include "platform/shared_library.h"
 
 namespace ranvelt {
@@ -191,6 +192,9 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
   };
   // Declared before the format, whose makers may read them until it goes.
   std::unique_ptr<RecordTails> tails;
+  DictionaryDatabase* const spent = spent_ == &db ? spent_ : nullptr;
+  spent_ = nullptr;
+  const std::int32_t recordCount = db.size();
   try {
     const std::unique_ptr<Format> format = MakeFormat(options, writer_);
     const bool japaneseThai = options.direction == DicType::JapaneseToThai;
@@ -238,7 +242,23 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       const RunPhase phase = japaneseThai ? RunPhase::WritingJapaneseThai : RunPhase::WritingThaiJapanese;
       const RunItems items{&db, walksIndex ? &index_ : nullptr, tails.get(), static_cast<std::size_t>(count),
                            options.skipDeleted && !walksIndex ? &live : nullptr};
-      stopped = !EntryFeed::Run(pool_, *format, items, [&](std::int32_t k) { return ProgressPoint(phase, k); }, count);
+      // Records are walked in file order, so those behind the chunk taken
+      // are done with.
+      EntryFeed::Used used;
+      if (spent != nullptr && !walksIndex)
+        used = [&](std::size_t next) {
+          spent->GiveBackRecordsBefore(next < items.count ? items.RecordNumber(next) : recordCount);
+        };
+      stopped = !EntryFeed::Run(
+          pool_, *format, items, [&](std::int32_t k) { return ProgressPoint(phase, k); }, count, used);
+    }
+    if (spent != nullptr) {
+      // Every writer keeps copies of what it keeps: the finishing work,
+      // often the run's peak of memory, needs none of this.
+      tails.reset();
+      index_.Clear();
+      spent->DropRecords();
+      ReturnFreedMemory();
     }
     if (!stopped) {
       observer_.Progress(RunPhase::Finishing, 100);
@@ -272,7 +292,7 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     CommitOutputs(outputs, committed);
     end.count = count;
     end.records = records;
-    if (options.skipDeleted) end.skippedDeleted = db.size() - records;
+    if (options.skipDeleted) end.skippedDeleted = recordCount - records;
   } catch (const FileError& e) {
     return fail({step, {}, e.path(), e.code(), ReasonText(e), TargetState::Unchanged, std::nullopt});
   } catch (const FormatError& e) {

@@ -57,6 +57,13 @@ class ConversionRun {
   // database file of databaseBytes makes that worth a thread.
   void Prepare(const ConversionOptions& options, std::uint64_t databaseBytes);
 
+  // For a caller that converts db once and then lets it go (the console):
+  // the next run of db gives back the memory of its records as the entries
+  // are made from them, and that of its index once the entries are made,
+  // and leaves db with no record. A window that may convert again keeps
+  // its database whole.
+  void SpendRecordsOf(DictionaryDatabase& db) { spent_ = &db; }
+
   // Set to stop the run (the Abort click, a close request, a stop signal);
   // read right after each progress event, cleared when a run starts.
   bool cancelRequested = false;
@@ -96,6 +103,7 @@ class ConversionRun {
   JapaneseIndex index_;
   std::int32_t lastIndex_ = 0;
   bool running_ = false;
+  DictionaryDatabase* spent_ = nullptr;
 };
 
 }  // namespace ranvelt

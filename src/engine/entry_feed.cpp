@@ -20,7 +20,7 @@ EntryFeed::Cut EntryFeed::CutFor(const WorkPool& pool, std::size_t count, bool k
 }
 
 bool EntryFeed::Run(WorkPool& pool, Format& format, const RunItems& items, const Point& point, std::int64_t& entries,
-                    Cut cut) {
+                    Cut cut, const Used& used) {
   entries = 0;
   const std::size_t count = items.count;
   const std::size_t perChunk = std::max<std::size_t>(1, cut.perChunk);
@@ -42,6 +42,8 @@ bool EntryFeed::Run(WorkPool& pool, Format& format, const RunItems& items, const
     Chunk& chunk = work.Take();
     format.Add(*chunk.batch);
     entries += chunk.batch->entries;
+    // Chunks are made in order: the makers are past this one.
+    if (used) used(last);
   }
   return true;
 }

@@ -28,13 +28,18 @@ class EntryFeed {
   // keptEntries: the format keeps every entry until it finishes.
   static Cut CutFor(const WorkPool& pool, std::size_t count, bool keptEntries = false);
 
+  // Told, after the format has taken a chunk, that no maker reads the
+  // items before `end` any more.
+  using Used = std::function<void(std::size_t end)>;
+
   // Every item's entries into the format; false when a point said stop.
   // entries: how many the items made. Throws what a maker or the format
   // threw.
   static bool Run(WorkPool& pool, Format& format, const RunItems& items, const Point& point, std::int64_t& entries,
-                  Cut cut);
-  static bool Run(WorkPool& pool, Format& format, const RunItems& items, const Point& point, std::int64_t& entries) {
-    return Run(pool, format, items, point, entries, CutFor(pool, items.count, format.KeepsEntries()));
+                  Cut cut, const Used& used = {});
+  static bool Run(WorkPool& pool, Format& format, const RunItems& items, const Point& point, std::int64_t& entries,
+                  const Used& used = {}) {
+    return Run(pool, format, items, point, entries, CutFor(pool, items.count, format.KeepsEntries()), used);
   }
 };
 

@@ -567,6 +567,13 @@ std::size_t JapaneseIndex::EntryCount() const {
   return count;
 }
 
+void JapaneseIndex::Clear() {
+  WaitForSorting();
+  std::deque<IndexPage>().swap(pages_);
+  scratches_.clear();
+  ResetWalk();
+}
+
 void JapaneseIndex::ResetWalk() {
   walkPage_ = 0;
   walkPosition_ = -1;

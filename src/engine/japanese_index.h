@@ -127,6 +127,9 @@ class JapaneseIndex {
   static bool WorthOpeningAside(std::uint64_t records);
 
   std::size_t EntryCount() const;
+  // Drops every page and gives their memory back; the next build starts
+  // afresh.
+  void Clear();
   // Starts the walk again before the first entry of page 0.
   void ResetWalk();
   // The next entry in output order: page 0 in its order, then page 1, ...

@@ -1,5 +1,6 @@
 #include "platform/read_buffer.h"
 
+#include <algorithm>
 #include <new>
 
 #ifdef __linux__
@@ -34,6 +35,20 @@ void FreeReadBuffer(void* buffer, std::size_t size) noexcept {
   } else {
     ::operator delete(buffer, std::align_val_t{kHugePage});
   }
+}
+
+void GiveBackReadBufferPages(void* buffer, std::size_t size, std::size_t from, std::size_t to) noexcept {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  // Only the large buffers are ours alone page by page; whole huge pages, so
+  // that none is split.
+  if (buffer == nullptr || size < kLargeBuffer) return;
+  to = std::min(to, size);
+  const std::size_t first = (from + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t last = to / kHugePage * kHugePage;
+  if (first < last) (void)::madvise(static_cast<char*>(buffer) + first, last - first, MADV_DONTNEED);
+#else
+  (void)buffer, (void)size, (void)from, (void)to;
+#endif
 }
 
 }  // namespace ranvelt

@@ -13,5 +13,9 @@ namespace ranvelt {
 void* AllocateReadBuffer(std::size_t size);
 // size: as allocated.
 void FreeReadBuffer(void* buffer, std::size_t size) noexcept;
+// Gives the system back the pages of a large buffer that lie wholly within
+// bytes [from, to), for an owner done with them: they read as zeros, or as
+// they were where the system keeps them. Still freed with FreeReadBuffer.
+void GiveBackReadBufferPages(void* buffer, std::size_t size, std::size_t from, std::size_t to) noexcept;
 
 }  // namespace ranvelt

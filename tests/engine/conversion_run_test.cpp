@@ -588,6 +588,43 @@ TEST(ConversionRun, StarDictOnManyWorkersWritesWhatOneWrites) {
   }
 }
 
+// A run that may spend its database gives back the records' memory behind
+// the chunk the writer took while the workers make chunks ahead: a record
+// given back too soon reads as zeros and changes the files.
+TEST(ConversionRun, SpentRecordsGiveTheFilesOfAKeptDatabase) {
+  std::vector<RecordSpec> records;
+  for (int i = 0; i < 40000; ++i) {
+    const Text n = FromUtf8(std::to_string(i));
+    records.push_back(Record(u"ช้าง" + n, u"イヌ，いぬ" + n, u"dog, " + n, i % 2 == 0 ? u"n." : u"vt"));
+    if (i % 97 == 0) records.back().deletionFlag = '*';
+  }
+  using F = OutputFormat;
+  for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
+    for (const F format : {F::Csv, F::StarDict, F::Sqlite, F::Yomitan}) {
+      for (const bool skipDeleted : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(direction) << " " << static_cast<int>(format) << " "
+                                        << skipDeleted);
+        ConversionOptions o = Options(direction, format);
+        o.skipDeleted = skipDeleted;
+        std::vector<std::vector<std::vector<std::uint8_t>>> files;
+        for (const bool spend : {false, true}) {
+          ScratchDir dir;
+          DictionaryDatabase db = MakeDatabase(records);
+          RecordingObserver ui;
+          ConversionRun run(ui, DefaultFileSystem(), 4);
+          if (spend) run.SpendRecordsOf(db);
+          ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.out"), Outcome::Completed);
+          EXPECT_EQ(db.empty(), spend);
+          EXPECT_EQ(ui.ends[0].skippedDeleted, skipDeleted ? std::optional<std::int64_t>(413) : std::nullopt);
+          files.emplace_back();
+          for (const auto& path : OutputFilePaths(o, dir / "o.out")) files.back().push_back(ReadBytes(path));
+        }
+        EXPECT_TRUE(files[1] == files[0]);
+      }
+    }
+  }
+}
+
 // None of the new files is in place after a cancel or a failure, and the
 // files of the dictionary that was there keep their bytes; only when some
 // files are already replaced does the message say so.
