@@ -1,5 +1,6 @@
 #include "engine/conversion_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "engine/messages.h"
 #include "engine/record_tails.h"
 #include "platform/heap.h"
+#include "platform/work_tuning.h"
 #include "platform/shared_library.h"
 
 namespace ranvelt {
@@ -192,11 +194,14 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
   };
   // Declared before the format, whose makers may read them until it goes.
   std::unique_ptr<RecordTails> tails;
-  DictionaryDatabase* const spent = spent_ == &db ? spent_ : nullptr;
+  DictionaryDatabase* spent = spent_ == &db ? spent_ : nullptr;
   spent_ = nullptr;
   const std::int32_t recordCount = db.size();
   try {
     const std::unique_ptr<Format> format = MakeFormat(options, writer_);
+    // A format that writes as it goes peaks with the database it began
+    // with: giving the records back would only cost time.
+    if (!format->HoldsOutput()) spent = nullptr;
     const bool japaneseThai = options.direction == DicType::JapaneseToThai;
     const bool walksIndex = japaneseThai && format->Walk() == EntryWalk::IndexEntries;
     // Left out of the run's items (or of the index) before anything is
@@ -245,9 +250,14 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
       // Records are walked in file order, so those behind the chunk taken
       // are done with.
       EntryFeed::Used used;
+      std::int32_t givenBack = 0;
+      const std::int32_t giveBackStep = std::max(1, recordCount / tuning::kRecordGiveBacksPerRun);
       if (spent != nullptr && !walksIndex)
         used = [&](std::size_t next) {
-          spent->GiveBackRecordsBefore(next < items.count ? items.RecordNumber(next) : recordCount);
+          const std::int32_t before = next < items.count ? items.RecordNumber(next) : recordCount;
+          if (before - givenBack < giveBackStep) return;
+          spent->GiveBackRecordsBefore(before);
+          givenBack = before;
         };
       stopped = !EntryFeed::Run(
           pool_, *format, items, [&](std::int32_t k) { return ProgressPoint(phase, k); }, count, used);

@@ -85,6 +85,9 @@ class Format {
   // Whether the writer keeps every entry until it finishes, rather than
   // writing them as they come: the feed may then cut larger chunks.
   virtual bool KeepsEntries() const { return false; }
+  // Whether the writer holds what it makes in memory until it finishes, so
+  // that its memory grows with the run, rather than writing it as it comes.
+  virtual bool HoldsOutput() const { return KeepsEntries(); }
   // For EntryWalk::IndexEntries: what makes the tails a maker reads, or
   // nothing where the format has none.
   virtual RecordTails::Make TailMaker() const { return {}; }
@@ -111,6 +114,7 @@ class FormatOf final : public Format {
   struct Description {
     EntryWalk walk = EntryWalk::Records;
     bool keepsEntries = false;
+    bool holdsOutput = false;  // besides keeping entries
     std::function<std::vector<std::filesystem::path>(const std::filesystem::path&)> filePaths;
     RecordTails::Make tails;
   };
@@ -125,6 +129,7 @@ class FormatOf final : public Format {
   }
   EntryWalk Walk() const override { return description_.walk; }
   bool KeepsEntries() const override { return description_.keepsEntries; }
+  bool HoldsOutput() const override { return description_.keepsEntries || description_.holdsOutput; }
   RecordTails::Make TailMaker() const override { return description_.tails; }
   void Open(const OutputContext& context) override { writer_ = open_(context); }
   std::unique_ptr<Batch> NewBatch() const override { return std::make_unique<TypedBatch>(); }

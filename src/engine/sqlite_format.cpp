@@ -177,6 +177,8 @@ std::unique_ptr<Format> MakeSqliteFormat(const ConversionOptions& options) {
   using SqliteFormat = FormatOf<SqliteWriter, SqliteEntries>;
   SqliteFormat::Description description;
   description.walk = options.direction == DicType::JapaneseToThai ? EntryWalk::IndexEntries : EntryWalk::Records;
+  // The database's image.
+  description.holdsOutput = true;
   return std::make_unique<SqliteFormat>(
       std::move(description),
       [options](const OutputContext& context) {

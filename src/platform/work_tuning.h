@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ranvelt::tuning {
 
@@ -36,6 +37,12 @@ inline constexpr std::size_t kLargestKeptChunk = 4096;
 // late), and with one round a million-record Japanese-to-Thai run on 15
 // cores spent half its time in such waits.
 inline constexpr std::size_t kRoundsAhead = 4;
+
+// A run that may spend its database gives back the records behind its
+// entries in this many steps: each stops every thread of the process to
+// flush its address translations, and giving back 2 MiB at a time cost a
+// million-record StarDict run 40-50 ms of system time.
+inline constexpr std::int32_t kRecordGiveBacksPerRun = 5;
 
 // ---- The Japanese index (engine/japanese_index) -------------------------
 

@@ -614,7 +614,8 @@ TEST(ConversionRun, SpentRecordsGiveTheFilesOfAKeptDatabase) {
           ConversionRun run(ui, DefaultFileSystem(), 4);
           if (spend) run.SpendRecordsOf(db);
           ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.out"), Outcome::Completed);
-          EXPECT_EQ(db.empty(), spend);
+          // A text format writes as it goes and never grows past its database.
+          EXPECT_EQ(db.empty(), spend && format != F::Csv);
           EXPECT_EQ(ui.ends[0].skippedDeleted, skipDeleted ? std::optional<std::int64_t>(413) : std::nullopt);
           files.emplace_back();
           for (const auto& path : OutputFilePaths(o, dir / "o.out")) files.back().push_back(ReadBytes(path));
