@@ -434,6 +434,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
   // A chunk or two do not pay for a worker of their own.
   const unsigned helpers =
       chunks < 3 ? 0 : std::min<unsigned>({pool_.workers() - 1, tuning::kMostSplitWorkers, static_cast<unsigned>(chunks - 1)});
+  sortHelpers_ = helpers + tuning::kPageSortHelpers;
   if (helpers == 0) {
     HeadwordSplitter splitter;
     for (std::int32_t i = 0; i <= lastIndex; ++i) {
@@ -523,11 +524,14 @@ void JapaneseIndex::SortFullPageAside() {
   // A collator is not to be shared between threads: each sort has a copy.
   std::shared_ptr<UCollator> clone = CloneCollator();
   IndexPage& page = pages_.back();
-  sorting_.emplace_back(pool_, [this, &page, clone] {
-    std::unique_ptr<IndexPage::SortScratch> scratch = TakeScratch();
-    page.Sort(clone.get(), scratch.get());
-    GiveBack(std::move(scratch));
-  });
+  sorting_.emplace_back(
+      pool_,
+      [this, &page, clone] {
+        std::unique_ptr<IndexPage::SortScratch> scratch = TakeScratch();
+        page.Sort(clone.get(), scratch.get());
+        GiveBack(std::move(scratch));
+      },
+      WorkPool::Task::Queueing{sortHelpers_, true});
 }
 
 std::unique_ptr<IndexPage::SortScratch> JapaneseIndex::TakeScratch() {

@@ -199,6 +199,8 @@ class JapaneseIndex {
   std::vector<WorkPool::Task> sorting_;
   std::mutex scratchMutex_;
   std::vector<std::unique_ptr<IndexPage::SortScratch>> scratches_;
+  // Helpers that the page sorts may keep busy beside the splitting.
+  unsigned sortHelpers_ = 1;
   std::size_t walkPage_ = 0;
   std::ptrdiff_t walkPosition_ = -1;
 };

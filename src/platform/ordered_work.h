@@ -4,6 +4,7 @@
 // tables and buffers), of which there are as many as chunks being made.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -48,7 +49,8 @@ class OrderedWork {
   // Chunk 0, then 1, ...; the one taken before is given back to be made
   // again as a later chunk. Valid until the next call.
   Chunk& Take() {
-    if (taken_ > 0 && taken_ - 1 + slots_.size() < count_) Begin(taken_ - 1 + slots_.size());
+    if (taken_ > 0 && taken_ - 1 + slots_.size() < count_)
+      Begin(taken_ - 1 + slots_.size(), taken_ % std::min(tuning::kTakesPerWake, std::max<std::size_t>(1, slots_.size() / 2)) == 0);
     if (taken_ >= count_) throw std::out_of_range("no further chunk");
     Slot& slot = slots_[taken_ % slots_.size()];
     // While another worker makes it, make a later one rather than wait.
@@ -76,7 +78,7 @@ class OrderedWork {
     WorkPool::Task task;
   };
 
-  void Begin(std::size_t index) {
+  void Begin(std::size_t index, bool wake = true) {
     Slot& slot = slots_[index % slots_.size()];
     slot.index = index;
     slot.task = WorkPool::Task(
@@ -86,7 +88,7 @@ class OrderedWork {
           make_(*state, index, slot.chunk);
           GiveBack(std::move(state));
         },
-        helpers_);
+        WorkPool::Task::Queueing{helpers_, false, wake});
   }
   std::unique_ptr<State> TakeState() {
     {

@@ -43,12 +43,15 @@ void WorkPool::StartHelpers(std::size_t wanted) {
   }
 }
 
-void WorkPool::Enqueue(const std::shared_ptr<Job>& job, std::size_t helpersWanted) {
+void WorkPool::Enqueue(const std::shared_ptr<Job>& job, std::size_t helpersWanted, bool first, bool wakeHelpers) {
   {
     const std::lock_guard lock(mutex_);
-    queue_.push_back(job);
+    queue_.insert(first ? queue_.begin() : queue_.end(), job);
     StartHelpers(helpersWanted);
   }
+  // Waking a helper costs its waker a system call, and in a virtual machine
+  // often an interrupt of another CPU.
+  if (!wakeHelpers) return;
   // As many as the job can keep busy: waking the others would only have
   // them find nothing.
   const std::size_t wake = std::min<std::size_t>({helpersWanted, job->count, workers_ - 1});
@@ -159,13 +162,13 @@ bool WorkPool::ForEach(std::size_t count, const std::function<void(std::size_t)>
   return going;
 }
 
-WorkPool::Task::Task(WorkPool& pool, std::function<void()> work, unsigned helpers)
+WorkPool::Task::Task(WorkPool& pool, std::function<void()> work, Queueing queueing)
     : pool_(&pool), job_(std::make_shared<Job>()) {
   job_->body = [work = std::move(work)](std::size_t) { work(); };
   job_->count = 1;
   job_->width = 1;
   // With no helper to run it, it waits for its owner.
-  if (pool.workers() > 1 && helpers > 0) pool.Enqueue(job_, helpers);
+  if (pool.workers() > 1 && queueing.helpers > 0) pool.Enqueue(job_, queueing.helpers, queueing.first, queueing.wake);
 }
 
 WorkPool::Task::~Task() {

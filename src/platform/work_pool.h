@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ranvelt {
@@ -56,10 +57,24 @@ class WorkPool {
   // has begun on the waiting thread, so a pool of one worker runs it there.
   class Task {
    public:
+    // How the work waits for a helper.
+    struct Queueing {
+      // How many helper threads the work of this kind may keep busy
+      // (started if not yet there); 0 leaves it to whoever waits for it.
+      unsigned helpers = 1;
+      // Ahead of the work queued before it, for work that its owner will
+      // wait for before that.
+      bool first = false;
+      // Whether a sleeping helper is woken for it. Work queued far ahead of
+      // its need may do without: a helper that wakes for other work takes
+      // it too, and its owner makes it if none has.
+      bool wake = true;
+    };
+
     Task() = default;
-    // helpers: how many helper threads the work of this kind may keep busy
-    // (started if not yet there); 0 leaves it to whoever waits for it.
-    Task(WorkPool& pool, std::function<void()> work, unsigned helpers = 1);
+    Task(WorkPool& pool, std::function<void()> work, unsigned helpers = 1)
+        : Task(pool, std::move(work), Queueing{helpers}) {}
+    Task(WorkPool& pool, std::function<void()> work, Queueing queueing);
     // Drops the work if no helper has begun it; waits for it otherwise.
     ~Task();
     Task(Task&&) noexcept = default;
@@ -86,7 +101,7 @@ class WorkPool {
  private:
   using Job = WorkPoolJob;
   friend class Task;
-  void Enqueue(const std::shared_ptr<Job>& job, std::size_t helpersWanted);
+  void Enqueue(const std::shared_ptr<Job>& job, std::size_t helpersWanted, bool first = false, bool wakeHelpers = true);
   void StartHelpers(std::size_t wanted);
   // Claims an item of job under the lock; false when none is left for it
   // or it runs on as many workers as it may.

@@ -37,6 +37,13 @@ inline constexpr std::size_t kLargestKeptChunk = 4096;
 // late), and with one round a million-record Japanese-to-Thai run on 15
 // cores spent half its time in such waits.
 inline constexpr std::size_t kRoundsAhead = 4;
+// Where the workers are ahead they sleep, and waking one for every chunk
+// taken cost the taking thread a system call each: a million-record
+// Japanese-to-Thai run spent 10-15 ms of its 60 in them. A helper is woken
+// at every this many chunks taken (at every other one where the ring of
+// chunks made ahead holds fewer than twice as many), and makes all that
+// wait before it sleeps again.
+inline constexpr std::size_t kTakesPerWake = 8;
 
 // A run that may spend its database gives back the records behind its
 // entries in this many steps: each stops every thread of the process to
@@ -45,6 +52,12 @@ inline constexpr std::size_t kRoundsAhead = 4;
 inline constexpr std::int32_t kRecordGiveBacksPerRun = 5;
 
 // ---- The Japanese index (engine/japanese_index) -------------------------
+
+// Full pages are sorted by helpers of their own beside the splitting ones,
+// ahead of the chunks to split: sorted by the splitting workers between
+// chunks, the pages of a million-record index held the splitting back by a
+// fifth.
+inline constexpr unsigned kPageSortHelpers = 1;
 
 // Loading the collation data (about 0.4 ms) takes as long as collecting
 // this many records, which need no collator yet: past it, it is opened

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -177,6 +178,43 @@ TEST(WorkPool, TasksRunAsideOrWhereTheyAreAwaited) {
   bool ran = false;
   { WorkPool::Task dropped(pool, [&] { ran = true; }); }
   EXPECT_FALSE(ran);
+}
+
+// Work queued first is begun before the work that waited ahead of it, and
+// work queued without waking a helper is still taken by the helper that
+// comes by.
+TEST(WorkPool, QueuedFirstOrWithoutWakingAHelper) {
+  WorkPool pool(2);
+  std::atomic<bool> busy{false};
+  std::atomic<bool> release{false};
+  WorkPool::Task blocker(pool, [&] {
+    busy = true;
+    while (!release) std::this_thread::yield();
+  });
+  while (!busy) std::this_thread::yield();
+  std::mutex m;
+  std::vector<int> order;
+  const auto note = [&](int k) {
+    return [&, k] {
+      const std::lock_guard lock(m);
+      order.push_back(k);
+    };
+  };
+  WorkPool::Task later(pool, note(1));
+  WorkPool::Task first(pool, note(2), WorkPool::Task::Queueing{1, true});
+  WorkPool::Task quiet(pool, note(3), WorkPool::Task::Queueing{1, false, false});
+  release = true;
+  // None is waited for, so the one helper runs them all.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    {
+      const std::lock_guard lock(m);
+      if (order.size() == 3 || std::chrono::steady_clock::now() > deadline) break;
+    }
+    std::this_thread::yield();
+  }
+  const std::lock_guard lock(m);
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
 }
 
 TEST(CpuBudget, QuotaOfAControlGroup) {
