@@ -63,10 +63,11 @@ inline constexpr unsigned kPageSortHelpers = 1;
 // this many records, which need no collator yet: past it, it is opened
 // aside.
 inline constexpr std::size_t kRecordsWorthOpeningCollatorAside = 2000;
-// Records split into headwords a chunk at a time by other workers; as many
-// workers as this kept up with the thread that takes them.
+// Records split into headwords a chunk at a time by other workers. With
+// the pages sorted by a helper of their own, a million-record run took
+// 82, 75 and 74 ms on 6, 8 and 10 splitting workers, 10 for 7 % more CPU.
 inline constexpr std::size_t kRecordsPerSplitChunk = 2048;
-inline constexpr unsigned kMostSplitWorkers = 6;
+inline constexpr unsigned kMostSplitWorkers = 8;
 // Up to this many records the splitting workers make the sort keys too: a
 // few pages sorted aside, one worker each, would leave most cores idle. For
 // more, pages are sorted side by side already.
