@@ -64,10 +64,11 @@ inline constexpr unsigned kPageSortHelpers = 1;
 // aside.
 inline constexpr std::size_t kRecordsWorthOpeningCollatorAside = 2000;
 // Records split into headwords a chunk at a time by other workers. With
-// the pages sorted by a helper of their own, a million-record run took
-// 82, 75 and 74 ms on 6, 8 and 10 splitting workers, 10 for 7 % more CPU.
+// the pages sorted by a helper of their own, a million-record run by
+// turns took 78 and 72 ms on 6 and 8 splitting workers (25 runs a side),
+// but 8 spent 4 % more CPU time (462 against 445 ms) and 10 more still.
 inline constexpr std::size_t kRecordsPerSplitChunk = 2048;
-inline constexpr unsigned kMostSplitWorkers = 8;
+inline constexpr unsigned kMostSplitWorkers = 6;
 // Up to this many records the splitting workers make the sort keys too: a
 // few pages sorted aside, one worker each, would leave most cores idle. For
 // more, pages are sorted side by side already.
