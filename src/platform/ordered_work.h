@@ -34,7 +34,8 @@ class OrderedWork {
         helpers_(helpers),
         newState_(std::move(newState)),
         make_(std::move(make)),
-        slots_(std::min(count, tuning::kRoundsAhead * std::size_t{helpers} + 2)) {
+        slots_(std::min(count, tuning::kRoundsAhead * std::size_t{helpers} + 2)),
+        wakeEvery_(std::clamp<std::size_t>(slots_.size() / 2, 1, tuning::kTakesPerWake)) {
     for (std::size_t c = 0; c < slots_.size(); ++c) Begin(c);
   }
   // The chunks being made end first; those not begun are dropped.
@@ -49,8 +50,8 @@ class OrderedWork {
   // Chunk 0, then 1, ...; the one taken before is given back to be made
   // again as a later chunk. Valid until the next call.
   Chunk& Take() {
-    if (taken_ > 0 && taken_ - 1 + slots_.size() < count_)
-      Begin(taken_ - 1 + slots_.size(), taken_ % std::min(tuning::kTakesPerWake, std::max<std::size_t>(1, slots_.size() / 2)) == 0);
+    // Far ahead of its need: a helper is woken only now and then.
+    if (taken_ > 0 && taken_ - 1 + slots_.size() < count_) Begin(taken_ - 1 + slots_.size(), taken_ % wakeEvery_ == 0);
     if (taken_ >= count_) throw std::out_of_range("no further chunk");
     Slot& slot = slots_[taken_ % slots_.size()];
     // While another worker makes it, make a later one rather than wait.
@@ -114,6 +115,7 @@ class OrderedWork {
   std::mutex statesLock_;
   std::vector<std::unique_ptr<State>> states_;
   std::vector<Slot> slots_;  // chunk c in slot c mod size
+  const std::size_t wakeEvery_;
   std::size_t taken_ = 0;
 };
 

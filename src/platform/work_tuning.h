@@ -40,7 +40,7 @@ inline constexpr std::size_t kRoundsAhead = 4;
 // Where the workers are ahead they sleep, and waking one for every chunk
 // taken cost the taking thread a system call each: a million-record
 // Japanese-to-Thai run spent 10-15 ms of its 60 in them. A helper is woken
-// at every this many chunks taken (at every other one where the ring of
+// at every this many chunks taken (at every half ring where the ring of
 // chunks made ahead holds fewer than twice as many), and makes all that
 // wait before it sleeps again.
 inline constexpr std::size_t kTakesPerWake = 8;
