@@ -53,10 +53,10 @@ inline constexpr std::int32_t kRecordGiveBacksPerRun = 5;
 
 // ---- The Japanese index (engine/japanese_index) -------------------------
 
-// Full pages are sorted by helpers of their own beside the splitting ones,
-// ahead of the chunks to split: sorted by the splitting workers between
-// chunks, the pages of a million-record index held the splitting back by a
-// fifth.
+// Full pages are sorted by a helper of their own beside the splitting
+// ones, ahead of the chunks to split: sorted by the splitting workers
+// between chunks, the pages of a million-record index held the splitting
+// back by a fifth. A second helper gained nothing for 20 ms more CPU.
 inline constexpr unsigned kPageSortHelpers = 1;
 
 // Loading the collation data (about 0.4 ms) takes as long as collecting
