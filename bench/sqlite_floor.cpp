@@ -115,15 +115,6 @@ Rows ReadRows(sqlite3* db, const std::string& select, bool keyed, const std::str
   return rows;
 }
 
-std::string Quoted(std::string_view name) {
-  std::string q = "\"";
-  for (const char c : name) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + '"';
-}
-
 std::int64_t Number(sqlite3* db, const std::string& sql, const std::string& what) {
   const Statement statement = Prepare(db, sql, what);
   const int rc = sqlite3_step(statement.get());
@@ -174,7 +165,7 @@ Source ReadSource(const std::string& path) {
   }
   const bool keyed = schema.key != Schema::Key::None;
   std::string select = keyed ? "SELECT record" : "SELECT ";
-  for (std::size_t i = text; i < names.size(); ++i) select += (i > text || keyed ? ", " : "") + Quoted(names[i]);
+  for (std::size_t i = text; i < names.size(); ++i) select += (i > text || keyed ? ", " : "") + ranvelt::QuoteSqliteName(names[i]);
   source.dictionary = ReadRows(db.get(), select + " FROM " + kTable + " ORDER BY rowid", keyed, what);
   schema.columns = source.dictionary.columns;
   const std::string terms = TypeOf(db.get(), kTermsTable, what);

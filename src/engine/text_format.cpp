@@ -8,17 +8,10 @@
 #include "engine/japanese_index.h"
 #include "engine/layouts.h"
 #include "output/text_stream_writer.h"
+#include "platform/prefetch.h"
 
 namespace ranvelt {
 namespace {
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
 
 // Writes through an output buffer of its own into the batch's bytes; where
 // its flushes fall changes no byte.

@@ -14,9 +14,8 @@
 #include "platform/sqlite_library.h"
 
 namespace ranvelt {
-namespace {
 
-std::string QuoteName(std::string_view name) {
+std::string QuoteSqliteName(std::string_view name) {
   std::string q = "\"";
   for (const char c : name) {
     if (c == '"') q += '"';
@@ -24,6 +23,8 @@ std::string QuoteName(std::string_view name) {
   }
   return q + '"';
 }
+
+namespace {
 
 int AskKeepGoing(void* context) { return (*static_cast<const KeepGoing*>(context))() ? 0 : 1; }
 
@@ -76,7 +77,7 @@ std::string Placeholders(std::size_t n) {
 // "INSERT INTO table (columns) VALUES row, row, ..." for rows rows.
 std::string InsertStatement(const std::string& table, const std::string& columns, std::size_t values,
                             std::size_t rows) {
-  std::string sql = "INSERT INTO " + QuoteName(table) + " (" + columns + ") VALUES ";
+  std::string sql = "INSERT INTO " + QuoteSqliteName(table) + " (" + columns + ") VALUES ";
   const std::string row = Placeholders(values);
   for (std::size_t i = 0; i < rows; ++i) sql += (i ? ", " : "") + row;
   return sql;
@@ -144,29 +145,29 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(const SqliteSchema& schema)
     if (schema_.userVersion != 0) Exec("PRAGMA user_version=" + std::to_string(schema_.userVersion));
     Exec("BEGIN");
     const bool keyed = schema_.key != SqliteSchema::Key::None;
-    std::string create = "CREATE TABLE " + QuoteName(kTable) + " (";
+    std::string create = "CREATE TABLE " + QuoteSqliteName(kTable) + " (";
     std::string names;
-    if (schema_.key == SqliteSchema::Key::Record) create += QuoteName("record") + " INTEGER PRIMARY KEY, ";
+    if (schema_.key == SqliteSchema::Key::Record) create += QuoteSqliteName("record") + " INTEGER PRIMARY KEY, ";
     if (schema_.key == SqliteSchema::Key::Entry)
-      create += QuoteName("entry") + " INTEGER PRIMARY KEY, " + QuoteName("record") + " INTEGER NOT NULL, ";
-    if (keyed) names = QuoteName("record") + ", ";
+      create += QuoteSqliteName("entry") + " INTEGER PRIMARY KEY, " + QuoteSqliteName("record") + " INTEGER NOT NULL, ";
+    if (keyed) names = QuoteSqliteName("record") + ", ";
     for (std::size_t i = 0; i < schema_.columns.size(); ++i) {
       if (i != 0) {
         create += ", ";
         names += ", ";
       }
-      create += QuoteName(schema_.columns[i]) + " TEXT";
-      names += QuoteName(schema_.columns[i]);
+      create += QuoteSqliteName(schema_.columns[i]) + " TEXT";
+      names += QuoteSqliteName(schema_.columns[i]);
     }
     Exec(create + ")");
     const std::size_t perRow = columnCount_ + (keyed ? 1 : 0);
     Prepare(InsertStatement(kTable, names, perRow, kRowsPerStatement), &insertRows_);
     Prepare(InsertStatement(kTable, names, perRow, 1), &insertRow_);
     if (schema_.terms == SqliteSchema::Terms::View && keyed)
-      Exec("CREATE VIEW " + QuoteName(kTermsTable) + " AS SELECT " + QuoteName(schema_.columns.front()) +
-           " AS term, record FROM " + QuoteName(kTable));
+      Exec("CREATE VIEW " + QuoteSqliteName(kTermsTable) + " AS SELECT " + QuoteSqliteName(schema_.columns.front()) +
+           " AS term, record FROM " + QuoteSqliteName(kTable));
     if (schema_.terms == SqliteSchema::Terms::Table) {
-      Exec("CREATE TABLE " + QuoteName(kTermsTable) +
+      Exec("CREATE TABLE " + QuoteSqliteName(kTermsTable) +
            " (term TEXT NOT NULL, record INTEGER NOT NULL, PRIMARY KEY (term, record)) WITHOUT ROWID");
       Prepare(InsertStatement(kTermsTable, "term, record", 2, kRowsPerStatement), &insertTerms_);
       Prepare(InsertStatement(kTermsTable, "term, record", 2, 1), &insertTerm_);
@@ -175,17 +176,17 @@ SqliteDatabaseWriter::SqliteDatabaseWriter(const SqliteSchema& schema)
       // Over thaidic's own text, which it does not copy; filled once every
       // row is in. A library without FTS5 or its trigram tokenizer refuses
       // it, and the database goes without.
-      std::string fullText = "CREATE VIRTUAL TABLE " + QuoteName(kFullTextTable) + " USING fts5(";
-      for (const std::string& column : schema_.columns) fullText += QuoteName(column) + ", ";
-      fullText += "content=" + QuoteName(kTable) + ", content_rowid=" +
-                  QuoteName(schema_.key == SqliteSchema::Key::Record ? "record" : "entry") + ", tokenize='trigram')";
+      std::string fullText = "CREATE VIRTUAL TABLE " + QuoteSqliteName(kFullTextTable) + " USING fts5(";
+      for (const std::string& column : schema_.columns) fullText += QuoteSqliteName(column) + ", ";
+      fullText += "content=" + QuoteSqliteName(kTable) + ", content_rowid=" +
+                  QuoteSqliteName(schema_.key == SqliteSchema::Key::Record ? "record" : "entry") + ", tokenize='trigram')";
       const int made = sqlite_.exec(db_, fullText.c_str(), nullptr, nullptr, nullptr);
       if (made == SQLITE_NOMEM) throw std::bad_alloc();
       if (made != SQLITE_OK && made != SQLITE_ERROR) Fail(made);
       fullText_ = made == SQLITE_OK;
     }
-    Exec("CREATE TABLE " + QuoteName(kMetaTable) + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
-    if (const int p = sqlite_.prepare_v2(db_, ("INSERT INTO " + QuoteName(kMetaTable) + " VALUES (?, ?)").c_str(), -1,
+    Exec("CREATE TABLE " + QuoteSqliteName(kMetaTable) + " (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+    if (const int p = sqlite_.prepare_v2(db_, ("INSERT INTO " + QuoteSqliteName(kMetaTable) + " VALUES (?, ?)").c_str(), -1,
                                          &insertMeta_, nullptr))
       Fail(p);
   } catch (...) {
@@ -297,14 +298,14 @@ bool SqliteDatabaseWriter::Finish(const KeepGoing& keepGoing, unsigned sortThrea
   Exec("PRAGMA threads=" + std::to_string(sortThreads));
   // Each built once over all rows: cheaper than keeping it ordered row by row.
   const std::string& first = schema_.columns.front();
-  if (!ExecAsking("CREATE INDEX " + QuoteName(std::string(kTable) + "_" + first) + " ON " + QuoteName(kTable) + " (" +
-                      QuoteName(first) + ")",
+  if (!ExecAsking("CREATE INDEX " + QuoteSqliteName(std::string(kTable) + "_" + first) + " ON " + QuoteSqliteName(kTable) + " (" +
+                      QuoteSqliteName(first) + ")",
                   keepGoing))
     return false;
   if (fullText_) {
-    const std::string config = "INSERT INTO " + QuoteName(kFullTextTable) + " (" + QuoteName(kFullTextTable) + ", rank) ";
+    const std::string config = "INSERT INTO " + QuoteSqliteName(kFullTextTable) + " (" + QuoteSqliteName(kFullTextTable) + ", rank) ";
     Exec(config + "VALUES ('hashsize', " + std::to_string(kFullTextHashBytes) + ")");
-    if (!ExecAsking("INSERT INTO " + QuoteName(kFullTextTable) + " (" + QuoteName(kFullTextTable) + ") VALUES ('rebuild')",
+    if (!ExecAsking("INSERT INTO " + QuoteSqliteName(kFullTextTable) + " (" + QuoteSqliteName(kFullTextTable) + ") VALUES ('rebuild')",
                     keepGoing))
       return false;
     // What later changes to the file take, as in any such table.

@@ -35,6 +35,10 @@ class SqliteError : public FormatError {
 // Answers whether to go on.
 using KeepGoing = std::function<bool()>;
 
+// A name as SQLite reads it whatever it holds: in double quotes, its own
+// doubled.
+std::string QuoteSqliteName(std::string_view name);
+
 // What the database holds besides ranvelt_meta.
 struct SqliteSchema {
   // The TEXT columns of thaidic, in order.

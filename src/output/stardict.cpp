@@ -10,17 +10,10 @@
 #include "platform/heap.h"
 #include "platform/parallel_merge.h"
 #include "platform/work_tuning.h"
+#include "platform/prefetch.h"
 
 namespace ranvelt {
 namespace {
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
 
 constexpr unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 

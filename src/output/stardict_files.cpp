@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/work_tuning.h"
+#include "platform/prefetch.h"
 
 namespace ranvelt {
 namespace {
@@ -32,14 +33,6 @@ void PutBe32(char* out, std::uint32_t v) {
   out[1] = static_cast<char>((v >> 16) & 0xFF);
   out[2] = static_cast<char>((v >> 8) & 0xFF);
   out[3] = static_cast<char>(v & 0xFF);
-}
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
 }
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
