@@ -59,7 +59,11 @@ int Convert(const CommandLine& line, const Console& console) {
     const std::uintmax_t bytes = std::filesystem::file_size(line.inputPath, ec);
     if (!ec) run.Prepare(line.options, bytes);
   }
-  LoadResult loaded = fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath);
+  // A conversion begins while the records are still being read.
+  ReadAside aside;
+  if (line.action == Action::Convert) aside.pool = &run.pool();
+  LoadResult loaded =
+      fromStandardInput ? LoadDatabaseFromStandardInput() : LoadDatabase(line.inputPath, DefaultFileSystem(), aside);
   // A stop signal while loading: the user wants nothing written, and a read
   // of standard input that it ended is no rejection.
   if (const int signal = console.interrupted()) {

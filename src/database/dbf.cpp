@@ -1,16 +1,20 @@
 #include "database/dbf.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/catalogue.h"
+#include "platform/work_pool.h"
 #include "text/cp932.h"
 #include "text/format_count.h"
 
@@ -118,9 +122,131 @@ DatabaseRejection Truncated(std::int32_t recordCount, std::uint64_t recordBytesP
 
 using Opener = std::function<std::unique_ptr<InputFile>()>;
 
+}  // namespace
+
+// Records read into their database in slices, in file order, one slice at
+// a time: on a helper of the pool, or by a reader of records that finds
+// none being read (the pool's helpers may all be busy, or there are none).
+class RecordLanding {
+ public:
+  RecordLanding(std::span<std::uint8_t> records, std::unique_ptr<InputFile> file, std::uint64_t offset,
+                std::int32_t recordCount, std::size_t sliceBytes)
+      : records_(records),
+        offset_(offset),
+        recordCount_(recordCount),
+        slice_(std::max<std::size_t>(1, sliceBytes)),
+        file_(std::move(file)) {}
+
+  static void Start(DictionaryDatabase& db, std::unique_ptr<InputFile> file, std::uint64_t offset,
+                    const ReadAside& aside) {
+    db.landing_ = std::make_unique<RecordLanding>(std::span(db.recordBytes_.data(), db.recordBytes_.size()),
+                                                  std::move(file), offset, db.header.recordCount, aside.sliceBytes);
+    RecordLanding& landing = *db.landing_;
+    // Ahead of other work: every reader of records waits for it.
+    landing.task_ = WorkPool::Task(*aside.pool, [&landing] { landing.ReadAll(); }, WorkPool::Task::Queueing{1, true, true});
+  }
+
+  // The records go (a run was stopped, say): the slice being read is the
+  // last.
+  ~RecordLanding() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    task_ = WorkPool::Task();
+  }
+
+  void WaitFor(std::size_t bytes) {
+    if (landed_.load(std::memory_order_acquire) >= bytes) return;
+    std::unique_lock lock(mutex_);
+    while (landed_.load(std::memory_order_relaxed) < bytes) {
+      if (reading_)
+        changed_.wait(lock);
+      else
+        ReadNextSlice(lock);
+    }
+  }
+
+  void ReadAll() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && landed_.load(std::memory_order_relaxed) < records_.size()) {
+      if (reading_)
+        changed_.wait(lock);
+      else
+        ReadNextSlice(lock);
+    }
+  }
+
+  std::optional<DatabaseRejection> Failure() const {
+    if (!failed_) return std::nullopt;
+    if (failure_) return failure_;
+    return Rejected(RejectionKind::CannotRead, Tr("DatabaseReader", "データベースファイルを読み込めませんでした。"),
+                    ReadErrorTitle());
+  }
+
+ private:
+  // Called with the lock held and no slice being read; reads the next one
+  // without it.
+  void ReadNextSlice(std::unique_lock<std::mutex>& lock) {
+    const std::size_t from = landed_.load(std::memory_order_relaxed);
+    const std::span<std::uint8_t> slice = records_.subspan(from, std::min(slice_, records_.size() - from));
+    reading_ = true;
+    lock.unlock();
+    // Whatever happens, the slice lands: what could not be read as zeros.
+    struct Landed {
+      RecordLanding& landing;
+      std::unique_lock<std::mutex>& lock;
+      std::span<std::uint8_t> slice;
+      std::size_t got = 0;
+      ~Landed() {
+        if (got < slice.size()) {
+          std::memset(slice.data() + got, 0, slice.size() - got);
+          landing.failed_ = true;
+        }
+        if (slice.data() + slice.size() == landing.records_.data() + landing.records_.size()) landing.file_.reset();
+        lock.lock();
+        landing.reading_ = false;
+        landing.landed_.store(static_cast<std::size_t>(slice.data() + slice.size() - landing.records_.data()),
+                              std::memory_order_release);
+        landing.changed_.notify_all();
+      }
+    } landed{*this, lock, slice};
+    if (failed_) return;
+    const std::uint64_t at = offset_ + static_cast<std::uint64_t>(from);
+    try {
+      landed.got = ReadUpTo(*file_, at, slice);
+      // The file was cut while we read it.
+      if (landed.got < slice.size()) failure_ = Truncated(recordCount_, from + landed.got);
+    } catch (const FileError& e) {
+      landed.got = 0;
+      failure_ = ReadFailure(RejectionKind::CannotRead, Tr("DatabaseReader", "データベースファイルを読み込めませんでした。"), e);
+    }
+  }
+
+  const std::span<std::uint8_t> records_;
+  const std::uint64_t offset_;
+  const std::int32_t recordCount_;
+  const std::size_t slice_;
+  // The reader of a slice's own while it reads; read by others once every
+  // slice has landed.
+  std::unique_ptr<InputFile> file_;
+  bool failed_ = false;
+  std::optional<DatabaseRejection> failure_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a slice landed
+  bool reading_ = false;
+  bool stopping_ = false;
+  std::atomic<std::size_t> landed_{0};  // bytes of records there, from the first
+  // Last, so that it goes first: it reads into what the rest describes.
+  WorkPool::Task task_;
+};
+
+namespace {
+
 // Steps from opening the file to loading the records. Returns the reason
 // for a rejection, or nothing when the file was accepted and loaded into r.
-std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
+std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r, const ReadAside& aside) {
   std::unique_ptr<InputFile> file;
   try {
     file = open();
@@ -189,6 +315,11 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
                           1, CountText(header.recordCount)),
                       ReadErrorTitle());
     }
+    if (aside.pool != nullptr && aside.pool->workers() > 1 && wanted >= aside.leastBytes) {
+      db.SetRecords(std::move(records));
+      RecordLanding::Start(db, std::move(file), offset, aside);
+      return std::nullopt;
+    }
     const std::size_t got = ReadUpTo(*file, offset, records);
     // The file was cut while we read it.
     if (got < records.size()) return Truncated(header.recordCount, got);
@@ -199,13 +330,59 @@ std::optional<DatabaseRejection> Load(const Opener& open, LoadResult& r) {
   }
 }
 
-LoadResult LoadWith(const Opener& open) {
+LoadResult LoadWith(const Opener& open, const ReadAside& aside = {}) {
   LoadResult r;
-  r.rejection = Load(open, r);
+  r.rejection = Load(open, r, aside);
   return r;
 }
 
 }  // namespace
+
+DictionaryDatabase::DictionaryDatabase() = default;
+DictionaryDatabase::~DictionaryDatabase() { landing_.reset(); }
+DictionaryDatabase::DictionaryDatabase(DictionaryDatabase&&) noexcept = default;
+DictionaryDatabase& DictionaryDatabase::operator=(DictionaryDatabase&&) noexcept = default;
+
+DictionaryDatabase::DictionaryDatabase(const DictionaryDatabase& other)
+    : header(other.header), fieldCount(other.fieldCount), fields(other.fields) {
+  other.WaitForAllRecords();
+  recordBytes_ = other.recordBytes_;
+}
+
+DictionaryDatabase& DictionaryDatabase::operator=(const DictionaryDatabase& other) {
+  if (this != &other) {
+    other.WaitForAllRecords();
+    landing_.reset();
+    header = other.header;
+    fieldCount = other.fieldCount;
+    fields = other.fields;
+    recordBytes_ = other.recordBytes_;
+  }
+  return *this;
+}
+
+void DictionaryDatabase::SetRecords(RecordBytes bytes) {
+  landing_.reset();
+  recordBytes_ = std::move(bytes);
+}
+
+void DictionaryDatabase::SetRecords(const std::vector<std::uint8_t>& bytes) {
+  landing_.reset();
+  recordBytes_.assign(bytes.begin(), bytes.end());
+}
+
+void DictionaryDatabase::DropRecords() noexcept {
+  landing_.reset();
+  RecordBytes().swap(recordBytes_);
+}
+
+void DictionaryDatabase::WaitForLanding(std::size_t bytes) const { landing_->WaitFor(bytes); }
+
+std::optional<DatabaseRejection> DictionaryDatabase::LandingFailure() const {
+  if (!landing_) return std::nullopt;
+  landing_->WaitFor(recordBytes_.size());
+  return landing_->Failure();
+}
 
 Text DictionaryRecord::Japanese() const { return DecodeCp932(JapaneseBytes()); }
 Text DictionaryRecord::English() const { return DecodeCp932(EnglishBytes()); }
@@ -236,8 +413,8 @@ Text DatabaseSummary(const DbfHeader& header) {
   return Arg(Arg(summary, 1, FormatCount(header.recordCount)), 2, date);
 }
 
-LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs) {
-  return LoadWith([&] { return fs.OpenForReading(path); });
+LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs, const ReadAside& aside) {
+  return LoadWith([&] { return fs.OpenForReading(path); }, aside);
 }
 
 LoadResult LoadDatabaseFromStandardInput(FileSystem& fs) {

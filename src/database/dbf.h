@@ -20,8 +20,11 @@
 #include "platform/read_buffer.h"
 #include "database/record_layout.h"
 #include "platform/types.h"
+#include "platform/work_tuning.h"
 
 namespace ranvelt {
+
+class WorkPool;
 
 struct DbfHeader {
   std::uint8_t version = 0;
@@ -115,39 +118,6 @@ struct UninitializedAllocator {
 };
 using RecordBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
 
-class DictionaryDatabase {
- public:
-  DbfHeader header;
-  std::int32_t fieldCount = 0;
-  // Descriptor i of the file (from 1) is fields[i - 1].
-  std::vector<DbfFieldDescriptor> fields;
-
-  // Number of loaded records (0 before the first accepted file).
-  std::int32_t size() const { return static_cast<std::int32_t>(recordBytes_.size() / kRecordSize); }
-  bool empty() const { return recordBytes_.empty(); }
-  DictionaryRecord record(std::int32_t index) const {
-    return DictionaryRecord(recordBytes_.data() + static_cast<std::size_t>(index) * kRecordSize);
-  }
-  DictionaryRecord operator[](std::int32_t index) const { return record(index); }
-
-  // Replaces the records by the raw bytes of count consecutive records.
-  void SetRecords(RecordBytes bytes) { recordBytes_ = std::move(bytes); }
-  void SetRecords(const std::vector<std::uint8_t>& bytes) { recordBytes_.assign(bytes.begin(), bytes.end()); }
-  std::span<const std::uint8_t> recordBytes() const { return recordBytes_; }
-
-  // For an owner that reads each record once, in file order: gives back
-  // the memory of the records below `end`, which must not be read again.
-  void GiveBackRecordsBefore(std::int32_t end) noexcept {
-    GiveBackReadBufferPages(recordBytes_.data(), recordBytes_.capacity(), 0,
-                            static_cast<std::size_t>(std::clamp(end, 0, size())) * kRecordSize);
-  }
-  // Leaves no record, and gives their memory back.
-  void DropRecords() noexcept { RecordBytes().swap(recordBytes_); }
-
- private:
-  RecordBytes recordBytes_;
-};
-
 // Why a file was not taken.
 enum class RejectionKind {
   CannotOpen,         // missing, not allowed, or not a regular file
@@ -164,6 +134,74 @@ struct DatabaseRejection {
   RejectionKind kind;
   Text message;
   Text title;  // of the message: the file is invalid, or could not be read
+};
+
+// Records still being read into a database while its run begins; the
+// reader's own (dbf.cpp).
+class RecordLanding;
+
+class DictionaryDatabase {
+ public:
+  DictionaryDatabase();
+  // Waits for records still being read into it.
+  ~DictionaryDatabase();
+  DictionaryDatabase(DictionaryDatabase&&) noexcept;
+  DictionaryDatabase& operator=(DictionaryDatabase&&) noexcept;
+  // A copy has every record: it waits for those still being read.
+  DictionaryDatabase(const DictionaryDatabase& other);
+  DictionaryDatabase& operator=(const DictionaryDatabase& other);
+
+  DbfHeader header;
+  std::int32_t fieldCount = 0;
+  // Descriptor i of the file (from 1) is fields[i - 1].
+  std::vector<DbfFieldDescriptor> fields;
+
+  // Number of loaded records (0 before the first accepted file).
+  std::int32_t size() const { return static_cast<std::int32_t>(recordBytes_.size() / kRecordSize); }
+  bool empty() const { return recordBytes_.empty(); }
+  DictionaryRecord record(std::int32_t index) const {
+    return DictionaryRecord(recordBytes_.data() + static_cast<std::size_t>(index) * kRecordSize);
+  }
+  DictionaryRecord operator[](std::int32_t index) const { return record(index); }
+
+  // Replaces the records by the raw bytes of count consecutive records.
+  void SetRecords(RecordBytes bytes);
+  void SetRecords(const std::vector<std::uint8_t>& bytes);
+  std::span<const std::uint8_t> recordBytes() const {
+    WaitForAllRecords();
+    return recordBytes_;
+  }
+
+  // A database loaded with a pool may still be reading its records while
+  // a run begins (see LoadDatabase): a reader of records waits for those
+  // below `end` first. Any other database has them all.
+  void WaitForRecords(std::int32_t end) const {
+    if (landing_) WaitForLanding(static_cast<std::size_t>(std::clamp(end, 0, size())) * kRecordSize);
+  }
+  void WaitForAllRecords() const {
+    if (landing_) WaitForLanding(recordBytes_.size());
+  }
+  // Waits for every record; then why some could not be read, if so. From
+  // there on the records read as zeros.
+  std::optional<DatabaseRejection> LandingFailure() const;
+
+  // For an owner that reads each record once, in file order: gives back
+  // the memory of the records below `end`, which must not be read again.
+  void GiveBackRecordsBefore(std::int32_t end) noexcept {
+    GiveBackReadBufferPages(recordBytes_.data(), recordBytes_.capacity(), 0,
+                            static_cast<std::size_t>(std::clamp(end, 0, size())) * kRecordSize);
+  }
+  // Leaves no record, and gives their memory back.
+  void DropRecords() noexcept;
+
+ private:
+  friend class RecordLanding;
+  void WaitForLanding(std::size_t bytes) const;
+
+  // Goes first when the records go, and is replaced first: its reader
+  // writes into them.
+  std::unique_ptr<RecordLanding> landing_;
+  RecordBytes recordBytes_;
 };
 
 // What one load found. Accepted: the file's whole database. Rejected: the
@@ -183,7 +221,20 @@ struct LoadResult {
 // regular file (at once, without waiting on a pipe), a record count of 0 or
 // below, and a file too short for the records its header counts (bytes
 // after the records, such as the end-of-file mark, are fine).
-LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs = DefaultFileSystem());
+// How a file's records may be read while its loader's caller goes on.
+struct ReadAside {
+  // With a pool of more than one worker, the records of a file of at least
+  // leastBytes of them are read on a helper, in slices, once the header
+  // and the file's size have passed: readers of records wait for theirs
+  // (DictionaryDatabase::WaitForRecords), and a read that fails shows in
+  // LandingFailure instead of a rejection. The pool must outlive the
+  // database.
+  WorkPool* pool = nullptr;
+  std::uint64_t leastBytes = tuning::kLeastRecordBytesReadAside;
+  std::size_t sliceBytes = tuning::kRecordBytesPerReadSlice;
+};
+LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs = DefaultFileSystem(),
+                        const ReadAside& aside = {});
 // The same for a database read from standard input to its end.
 LoadResult LoadDatabaseFromStandardInput(FileSystem& fs = DefaultFileSystem());
 

@@ -208,6 +208,7 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     // made, so that every format leaves out the same records.
     std::vector<std::int32_t> live;
     if (options.skipDeleted) {
+      db.WaitForAllRecords();
       live.reserve(static_cast<std::size_t>(db.size()));
       for (std::int32_t i = 0; i < db.size(); ++i)
         if (!db.record(i).deleted()) live.push_back(i);
@@ -217,8 +218,10 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     if (walksIndex) {
       // Beside the index: what each record's entries share after the headword.
       if (const RecordTails::Make tail = format->TailMaker();
-          tail && RecordTails::WorthMaking(static_cast<std::size_t>(db.size()), pool_))
+          tail && RecordTails::WorthMaking(static_cast<std::size_t>(db.size()), pool_)) {
+        db.WaitForAllRecords();
         tails = std::make_unique<RecordTails>(pool_, db, tail);
+      }
       const auto built = index_.BuildJapaneseIndex(
           db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); },
           options.skipDeleted);
@@ -261,6 +264,15 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
         };
       stopped = !EntryFeed::Run(
           pool_, *format, items, [&](std::int32_t k) { return ProgressPoint(phase, k); }, count, used);
+    }
+    // Records that were still being read as the run began: where some
+    // could not be, nothing reaches the output path.
+    if (!stopped) {
+      if (const auto lost = db.LandingFailure()) {
+        step = FailedStep::Read;
+        return fail({FailedStep::Read, {}, {}, std::make_error_code(std::errc::io_error), lost->message,
+                     TargetState::Unchanged, std::nullopt});
+      }
     }
     if (spent != nullptr) {
       // Every writer keeps copies of what it keeps: the finishing work,

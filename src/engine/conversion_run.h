@@ -76,6 +76,8 @@ class ConversionRun {
   const OutputWriter& writer() const { return writer_; }
   std::int32_t lastIndex() const { return lastIndex_; }
   const WorkPool& pool() const { return pool_; }
+  // For work ahead of a run, such as reading its database.
+  WorkPool& pool() { return pool_; }
 
  private:
   // Where the output goes: the path (which may fail to be one), or the

@@ -32,7 +32,10 @@ bool EntryFeed::Run(WorkPool& pool, Format& format, const RunItems& items, const
       pool, chunks, cut.helpers, [&] { return format.NewMaker(); },
       [&](Format::Maker& maker, std::size_t c, Chunk& chunk) {
         if (!chunk.batch) chunk.batch = format.NewBatch();
-        maker.Make(items, c * perChunk, std::min(count, (c + 1) * perChunk), *chunk.batch);
+        const std::size_t first = c * perChunk;
+        const std::size_t last = std::min(count, first + perChunk);
+        items.WaitForItems(last);
+        maker.Make(items, first, last, *chunk.batch);
       });
   for (std::size_t c = 0; c < chunks; ++c) {
     const std::size_t first = c * perChunk;

@@ -46,6 +46,12 @@ struct RunItems {
     return records != nullptr ? (*records)[k] : static_cast<std::int32_t>(k);
   }
   DictionaryRecord Record(std::size_t k) const { return db->record(RecordNumber(k)); }
+  // The records of a Records walk may still be landing (see
+  // DictionaryDatabase::WaitForRecords). The feed waits for each chunk's
+  // own; a maker that reads items past its chunk waits for them up to end.
+  void WaitForItems(std::size_t end) const {
+    if (index == nullptr && db != nullptr && end > 0) db->WaitForRecords(RecordNumber(end - 1) + 1);
+  }
 };
 
 // What the formats that describe their source tell of it.

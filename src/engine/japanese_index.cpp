@@ -436,6 +436,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
       chunks < 3 ? 0 : std::min<unsigned>({pool_.workers() - 1, tuning::kMostSplitWorkers, static_cast<unsigned>(chunks - 1)});
   sortHelpers_ = helpers + tuning::kPageSortHelpers;
   if (helpers == 0) {
+    db.WaitForAllRecords();
     HeadwordSplitter splitter;
     for (std::int32_t i = 0; i <= lastIndex; ++i) {
       if (stopped(i)) return BuildResult::Cancelled;
@@ -459,6 +460,7 @@ JapaneseIndex::BuildResult JapaneseIndex::BuildJapaneseIndex(const DictionaryDat
           chunk.pieces.clear();
           const auto first = static_cast<std::int32_t>(index * kPerChunk);
           const auto last = static_cast<std::int32_t>(std::min(records, (index + 1) * kPerChunk));
+          db.WaitForRecords(last);
           for (std::int32_t i = first; i < last; ++i) {
             if (skipDeleted && db.record(i).deleted()) continue;
             for (const TextView headword : state.splitter.SplitViews(db.record(i))) {

@@ -88,9 +88,11 @@ Text FailureMessage(const RunFailure& f) {
     case FailedStep::RemoveAfterCancel: text = Tr("RunMessages", "中止した変換の一時ファイルを削除できませんでした。"); break;
     case FailedStep::OutOfMemory: text = Tr("RunMessages", "メモリが足りないため、変換を続けられませんでした。"); break;
     case FailedStep::Build: text = Tr("RunMessages", "出力データを作成できませんでした。"); break;
+    // As a load that fails before the run says it.
+    case FailedStep::Read: text = f.reason; break;
   }
   text += u"\r\n";
-  if (f.step != FailedStep::OutOfMemory) {
+  if (f.step != FailedStep::OutOfMemory && f.step != FailedStep::Read) {
     // The file left behind is the one to name after a failed removal.
     text += f.step == FailedStep::RemoveAfterCancel ? PathText(f.path) : TargetText(f.target);
     text += u"\r\n";

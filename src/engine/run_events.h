@@ -51,7 +51,8 @@ struct RunEnd {
 // What failed, and so what the run could not do.
 // Build: a sink could not make its output (a database refused, a format
 // outgrown).
-enum class FailedStep { Open, Write, Finish, Replace, RemoveAfterCancel, OutOfMemory, Build };
+// Read: the database's records, read while the run began, could not all be.
+enum class FailedStep { Open, Write, Finish, Replace, RemoveAfterCancel, OutOfMemory, Build, Read };
 
 // What a failure did to what lay at the output path.
 enum class TargetState {
@@ -66,7 +67,7 @@ struct RunFailure {
   Text target;                       // the output as messages name it
   std::filesystem::path path;        // the file the step failed on
   std::error_code code;
-  Text reason;                       // ReasonText of the failure
+  Text reason;                       // ReasonText of the failure; for Read, the reader's message
   TargetState targetState = TargetState::Unchanged;
   // The temporary file that could not be removed afterwards, if any.
   std::optional<std::filesystem::path> leftBehind;

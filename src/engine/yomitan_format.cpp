@@ -128,6 +128,7 @@ class YomitanTerms {
     for (std::size_t start = (first + kRecordsPerUnit - 1) / kRecordsPerUnit * kRecordsPerUnit; start < last;
          start += kRecordsPerUnit) {
       const std::size_t end = std::min(items.count, start + kRecordsPerUnit);
+      items.WaitForItems(end);
       for (std::size_t k = start; k < end; ++k) {
         const DictionaryRecord record = items.Record(k);
         // The record's number in the file, also where deleted ones are left out.

@@ -51,6 +51,14 @@ inline constexpr std::size_t kTakesPerWake = 8;
 // million-record StarDict run 40-50 ms of system time.
 inline constexpr std::int32_t kRecordGiveBacksPerRun = 5;
 
+// ---- Reading the database (database/dbf) ---------------------------------
+
+// A database file this large is read on a helper while the run begins, so
+// that the records are converted as they land; below it the read is over
+// before a helper would have started. Slices of one huge page each.
+inline constexpr std::uint64_t kLeastRecordBytesReadAside = std::uint64_t{16} << 20;
+inline constexpr std::size_t kRecordBytesPerReadSlice = std::size_t{2} << 20;
+
 // ---- The Japanese index (engine/japanese_index) -------------------------
 
 // Full pages are sorted by a helper of their own beside the splitting

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/file.h"
@@ -23,6 +26,10 @@ class MemoryFileSystem : public FileSystem {
     std::optional<std::errc> openError;
     // A read that reaches this offset fails.
     std::optional<std::uint64_t> failReadsFrom;
+    // Each read takes at least this long (a slow disk).
+    std::chrono::microseconds readTime{0};
+    // Called at every read, on the reading thread.
+    std::function<void()> onRead;
   };
 
   Entry& Add(const std::filesystem::path& path, std::vector<std::uint8_t> bytes) {
@@ -67,6 +74,8 @@ class MemoryFileSystem : public FileSystem {
     std::uint64_t Size() const override { return entry_.claimedSize.value_or(entry_.bytes.size()); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
       owner_.reads.push_back({offset, bytes.size()});
+      if (entry_.onRead) entry_.onRead();
+      if (entry_.readTime.count() > 0) std::this_thread::sleep_for(entry_.readTime);
       if (entry_.failReadsFrom && offset + bytes.size() > *entry_.failReadsFrom) Fail(path_, std::errc::io_error);
       if (offset >= entry_.bytes.size()) return 0;
       const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), entry_.bytes.size() - offset));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/messages.h"
 #include "engine/japanese_index.h"
 #include "engine/formats.h"
+#include "database/memory_file_system.h"
 #include "output/fake_output_file.h"
 #include "engine_test_support.h"
 
@@ -624,6 +627,118 @@ TEST(ConversionRun, SpentRecordsGiveTheFilesOfAKeptDatabase) {
       }
     }
   }
+}
+
+// A console run begins while its database's records are still being read,
+// slowly here and in slices that cut records: every reader of records must
+// wait for its own, also while the records behind are given back.
+TEST(ConversionRun, RecordsReadAsideGiveTheFilesOfALoadedDatabase) {
+  std::vector<RecordSpec> records;
+  for (int i = 0; i < 40000; ++i) {
+    const Text n = FromUtf8(std::to_string(i));
+    records.push_back(Record(u"ม้า" + n, u"ウマ，うま" + n, u"horse, " + n, i % 3 == 0 ? u"n." : u"adj."));
+    if (i % 89 == 0) records.back().deletionFlag = '*';
+  }
+  MemoryFileSystem disk;
+  disk.Add("in.dbf", BuildDbf(records)).readTime = std::chrono::microseconds(200);
+  using F = OutputFormat;
+  for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
+    for (const F format : {F::Tsv, F::StarDict, F::Sqlite, F::Yomitan}) {
+      for (const bool skipDeleted : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(direction) << " " << static_cast<int>(format) << " "
+                                        << skipDeleted);
+        ConversionOptions o = Options(direction, format);
+        o.skipDeleted = skipDeleted;
+        std::vector<std::vector<std::vector<std::uint8_t>>> files;
+        for (const bool aside : {false, true}) {
+          ScratchDir dir;
+          RecordingObserver ui;
+          ConversionRun run(ui, DefaultFileSystem(), 4);
+          LoadResult loaded = LoadDatabase("in.dbf", disk, aside ? ReadAside{&run.pool(), 0, 65536} : ReadAside{});
+          ASSERT_TRUE(loaded.accepted());
+          if (aside) run.SpendRecordsOf(loaded.database);
+          ASSERT_EQ(run.RunConversion(loaded.database, o, u"in.dbf", dir / "o.out"), Outcome::Completed);
+          files.emplace_back();
+          for (const auto& path : OutputFilePaths(o, dir / "o.out")) files.back().push_back(ReadBytes(path));
+        }
+        EXPECT_TRUE(files[1] == files[0]);
+      }
+    }
+  }
+}
+
+// A read that fails after the run has begun fails the run with the
+// reader's own message, and leaves the output path as it was.
+TEST(ConversionRun, RecordsThatCannotBeReadAsideFailTheRun) {
+  std::vector<RecordSpec> records(3000, Record(u"ม้า", u"ウマ", u"horse", u"n."));
+  const std::vector<std::uint8_t> bytes = BuildDbf(records);
+  // The header counts 200 records more, and the file's size had room for
+  // them when it was checked.
+  std::vector<std::uint8_t> cut = bytes;
+  cut[4] = static_cast<std::uint8_t>(3200 & 0xFF);
+  cut[5] = static_cast<std::uint8_t>(3200 >> 8);
+  const struct {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    std::optional<std::uint64_t> failReadsFrom;
+    std::optional<std::uint64_t> claimedSize;
+  } cases[] = {
+      {"a read fails", bytes, bytes.size() / 2, std::nullopt},
+      {"the file is cut while it is read", cut, std::nullopt, bytes.size() + 200 * 167},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem disk;
+    MemoryFileSystem::Entry& file = disk.Add("in.dbf", c.bytes);
+    file.failReadsFrom = c.failReadsFrom;
+    file.claimedSize = c.claimedSize;
+    const LoadResult atOnce = LoadDatabase("in.dbf", disk);
+    ASSERT_FALSE(atOnce.accepted());
+    for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
+      ScratchDir dir;
+      WriteBytes(dir / "o.out", AsciiBytes("old"));
+      RecordingObserver ui;
+      ConversionRun run(ui, DefaultFileSystem(), 4);
+      LoadResult loaded = LoadDatabase("in.dbf", disk, ReadAside{&run.pool(), 0, 4096});
+      ASSERT_TRUE(loaded.accepted());
+      EXPECT_EQ(run.RunConversion(loaded.database, Options(direction, OutputFormat::Csv), u"in.dbf", dir / "o.out"),
+                Outcome::Failed);
+      ASSERT_EQ(ui.failures.size(), 1u);
+      EXPECT_EQ(ui.failures[0].step, FailedStep::Read);
+      EXPECT_EQ(FailureMessage(ui.failures[0]),
+                atOnce.rejection->message + u"\r\n出力先のファイルは変更されていません。");
+      EXPECT_EQ(ReadBytes(dir / "o.out"), AsciiBytes("old"));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+  }
+}
+
+// A run stopped at its first point lets the records still to be read go
+// with their database, after the slice on its way.
+TEST(ConversionRun, StoppedRunLeavesTheRestOfItsRecordsUnread) {
+  MemoryFileSystem disk;
+  MemoryFileSystem::Entry& file =
+      disk.Add("in.dbf", BuildDbf(std::vector<RecordSpec>(3000, Record(u"ม้า", u"ウマ", u"horse", u"n."))));
+  file.readTime = std::chrono::milliseconds(2);
+  std::atomic<int> reads{0};
+  file.onRead = [&] { ++reads; };
+  ScratchDir dir;
+  RecordingObserver ui;
+  {
+    ConversionRun run(ui, DefaultFileSystem(), 2);
+    ui.onPoint = [&] { run.cancelRequested = true; };
+    LoadResult loaded = LoadDatabase("in.dbf", disk, ReadAside{&run.pool(), 0, 4096});
+    ASSERT_TRUE(loaded.accepted());
+    // Once a helper is reading (the header and descriptors were two reads).
+    for (int i = 0; i < 5000 && reads < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(run.RunConversion(loaded.database, Options(DicType::ThaiToJapanese, OutputFormat::Csv), u"in.dbf",
+                                dir / "o.out"),
+              Outcome::Cancelled);
+  }
+  // The header and descriptors, and a few of the 123 slices.
+  EXPECT_GE(disk.reads.size(), 4u);
+  EXPECT_LT(disk.reads.size(), 30u);
+  EXPECT_EQ(disk.openFiles, 0);
 }
 
 // None of the new files is in place after a cancel or a failure, and the
