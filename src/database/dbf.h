@@ -215,12 +215,6 @@ struct LoadResult {
   bool accepted() const { return !rejection; }
 };
 
-// Opens the file, checks it and loads its records, and nothing else; the
-// file is closed again before it returns. Rejected besides a wrong version
-// or layout: a file that cannot be opened or read, anything that is not a
-// regular file (at once, without waiting on a pipe), a record count of 0 or
-// below, and a file too short for the records its header counts (bytes
-// after the records, such as the end-of-file mark, are fine).
 // How a file's records may be read while its loader's caller goes on.
 struct ReadAside {
   // With a pool of more than one worker, the records of a file of at least
@@ -233,6 +227,14 @@ struct ReadAside {
   std::uint64_t leastBytes = tuning::kLeastRecordBytesReadAside;
   std::size_t sliceBytes = tuning::kRecordBytesPerReadSlice;
 };
+
+// Opens the file, checks it and loads its records, and nothing else; the
+// file is closed again before it returns, or, where the records are read
+// aside, once they are read. Rejected besides a wrong version or layout: a
+// file that cannot be opened or read, anything that is not a regular file
+// (at once, without waiting on a pipe), a record count of 0 or below, and a
+// file too short for the records its header counts (bytes after the
+// records, such as the end-of-file mark, are fine).
 LoadResult LoadDatabase(const std::filesystem::path& path, FileSystem& fs = DefaultFileSystem(),
                         const ReadAside& aside = {});
 // The same for a database read from standard input to its end.
