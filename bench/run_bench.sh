@@ -186,10 +186,12 @@ for size in $sizes; do
           mapfile -t lines < <("$measure" --runs "$size_runs" "${removes[@]}" -- "${commands[@]}" 2>/dev/null)
           ((${#lines[@]} >= 2)) || { echo "measuring failed" >&2; exit 1; }
           # size db_bytes direction format encoding cores ms floor_ms rss output_bytes cpu floor_cpu baseline_ms
-          printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" "$format" \
-            "$encoding" "$cores" "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
+          # baseline_cpu
+          printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$db_bytes" "$direction" \
+            "$format" "$encoding" "$cores" "$(value median_ms "${lines[1]}")" "$(value median_ms "${lines[0]}")" \
             "$(value peak_rss_kib "${lines[1]}")" "$(output_bytes "${made[@]}")" "$(value cpu_ms "${lines[1]}")" \
-            "$(value cpu_ms "${lines[0]}")" "$(value median_ms "${lines[2]:-}")" >>"$results"
+            "$(value cpu_ms "${lines[0]}")" "$(value median_ms "${lines[2]:-}")" "$(value cpu_ms "${lines[2]:-}")" \
+            >>"$results"
         done
         if [[ $format == sqlite ]] && ((size >= 100000)); then
           echo "measuring $size $direction the SQLite floor" >&2
@@ -212,14 +214,14 @@ awk -F'\t' "$group_awk"'
     split(row[1], first, "\t")
     before = first[13] != ""
     printf "| Records | Cores | Direction | Format | Encoding | Median ms | Floor ms | × floor | CPU ms | Floor CPU ms | CPU above floor | Peak RSS MiB | RSS / DB | Output MB |%s\n",
-      before ? " Baseline ms | Baseline × floor |" : ""
-    printf "|---:|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n", before ? "---:|---:|" : ""
+      before ? " Baseline ms | Baseline × floor | Baseline CPU ms |" : ""
+    printf "|---:|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n", before ? "---:|---:|---:|" : ""
     for (i = 1; i <= NR; ++i) {
       split(row[i], f, "\t")
       printf "| %s | %s | %s | %s | %s | %.1f | %.1f | %.2f | %.0f | %.0f | %.0f | %.1f | %.2f | %.1f |",
         group(f[1]), f[6], dir(f[3]), f[4], f[5], f[7], f[8], f[7] / f[8], f[11], f[12], f[11] - f[12],
         f[9] / 1024, f[9] * 1024 / f[2], f[10] / 1e6
-      if (before) printf " %.1f | %.2f |", f[13], f[13] / f[8]
+      if (before) printf " %.1f | %.2f | %.0f |", f[13], f[13] / f[8], f[14]
       printf "\n"
     }
   }' "$results"
