@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -591,6 +592,32 @@ TEST(ConversionRun, StarDictOnManyWorkersWritesWhatOneWrites) {
   }
 }
 
+// For both directions, four formats, and with and without the deleted
+// records: two ways of running (second false, then true) into out must
+// write the same files.
+using TwoWays = std::function<void(const ConversionOptions& o, bool second, const std::filesystem::path& out)>;
+void ExpectTheSameFiles(const std::vector<OutputFormat>& formats, const TwoWays& convert) {
+  for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
+    for (const OutputFormat format : formats) {
+      for (const bool skipDeleted : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(direction) << " " << static_cast<int>(format) << " "
+                                        << skipDeleted);
+        ConversionOptions o = Options(direction, format);
+        o.skipDeleted = skipDeleted;
+        std::vector<std::vector<std::vector<std::uint8_t>>> files;
+        for (const bool second : {false, true}) {
+          ScratchDir dir;
+          convert(o, second, dir / "o.out");
+          if (::testing::Test::HasFatalFailure()) return;
+          files.emplace_back();
+          for (const auto& path : OutputFilePaths(o, dir / "o.out")) files.back().push_back(ReadBytes(path));
+        }
+        EXPECT_TRUE(files[1] == files[0]);
+      }
+    }
+  }
+}
+
 // A run that may spend its database gives back the records' memory behind
 // the chunk the writer took while the workers make chunks ahead: a record
 // given back too soon reads as zeros and changes the files.
@@ -602,31 +629,17 @@ TEST(ConversionRun, SpentRecordsGiveTheFilesOfAKeptDatabase) {
     if (i % 97 == 0) records.back().deletionFlag = '*';
   }
   using F = OutputFormat;
-  for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
-    for (const F format : {F::Csv, F::StarDict, F::Sqlite, F::Yomitan}) {
-      for (const bool skipDeleted : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(direction) << " " << static_cast<int>(format) << " "
-                                        << skipDeleted);
-        ConversionOptions o = Options(direction, format);
-        o.skipDeleted = skipDeleted;
-        std::vector<std::vector<std::vector<std::uint8_t>>> files;
-        for (const bool spend : {false, true}) {
-          ScratchDir dir;
-          DictionaryDatabase db = MakeDatabase(records);
-          RecordingObserver ui;
-          ConversionRun run(ui, DefaultFileSystem(), 4);
-          if (spend) run.SpendRecordsOf(db);
-          ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", dir / "o.out"), Outcome::Completed);
-          // A text format writes as it goes and never grows past its database.
-          EXPECT_EQ(db.empty(), spend && format != F::Csv);
-          EXPECT_EQ(ui.ends[0].skippedDeleted, skipDeleted ? std::optional<std::int64_t>(413) : std::nullopt);
-          files.emplace_back();
-          for (const auto& path : OutputFilePaths(o, dir / "o.out")) files.back().push_back(ReadBytes(path));
-        }
-        EXPECT_TRUE(files[1] == files[0]);
-      }
-    }
-  }
+  ExpectTheSameFiles({F::Csv, F::StarDict, F::Sqlite, F::Yomitan}, [&](const ConversionOptions& o, bool spend,
+                                                                       const std::filesystem::path& out) {
+    DictionaryDatabase db = MakeDatabase(records);
+    RecordingObserver ui;
+    ConversionRun run(ui, DefaultFileSystem(), 4);
+    if (spend) run.SpendRecordsOf(db);
+    ASSERT_EQ(run.RunConversion(db, o, u"in.dbf", out), Outcome::Completed);
+    // A text format writes as it goes and never grows past its database.
+    EXPECT_EQ(db.empty(), spend && o.format != F::Csv);
+    EXPECT_EQ(ui.ends[0].skippedDeleted, o.skipDeleted ? std::optional<std::int64_t>(413) : std::nullopt);
+  });
 }
 
 // A console run begins while its database's records are still being read,
@@ -642,29 +655,15 @@ TEST(ConversionRun, RecordsReadAsideGiveTheFilesOfALoadedDatabase) {
   MemoryFileSystem disk;
   disk.Add("in.dbf", BuildDbf(records)).readTime = std::chrono::microseconds(200);
   using F = OutputFormat;
-  for (const DicType direction : {DicType::ThaiToJapanese, DicType::JapaneseToThai}) {
-    for (const F format : {F::Tsv, F::StarDict, F::Sqlite, F::Yomitan}) {
-      for (const bool skipDeleted : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(direction) << " " << static_cast<int>(format) << " "
-                                        << skipDeleted);
-        ConversionOptions o = Options(direction, format);
-        o.skipDeleted = skipDeleted;
-        std::vector<std::vector<std::vector<std::uint8_t>>> files;
-        for (const bool aside : {false, true}) {
-          ScratchDir dir;
-          RecordingObserver ui;
-          ConversionRun run(ui, DefaultFileSystem(), 4);
-          LoadResult loaded = LoadDatabase("in.dbf", disk, aside ? ReadAside{&run.pool(), 0, 65536} : ReadAside{});
-          ASSERT_TRUE(loaded.accepted());
-          if (aside) run.SpendRecordsOf(loaded.database);
-          ASSERT_EQ(run.RunConversion(loaded.database, o, u"in.dbf", dir / "o.out"), Outcome::Completed);
-          files.emplace_back();
-          for (const auto& path : OutputFilePaths(o, dir / "o.out")) files.back().push_back(ReadBytes(path));
-        }
-        EXPECT_TRUE(files[1] == files[0]);
-      }
-    }
-  }
+  ExpectTheSameFiles({F::Tsv, F::StarDict, F::Sqlite, F::Yomitan}, [&](const ConversionOptions& o, bool aside,
+                                                                       const std::filesystem::path& out) {
+    RecordingObserver ui;
+    ConversionRun run(ui, DefaultFileSystem(), 4);
+    LoadResult loaded = LoadDatabase("in.dbf", disk, aside ? ReadAside{&run.pool(), 0, 65536} : ReadAside{});
+    ASSERT_TRUE(loaded.accepted());
+    if (aside) run.SpendRecordsOf(loaded.database);
+    ASSERT_EQ(run.RunConversion(loaded.database, o, u"in.dbf", out), Outcome::Completed);
+  });
 }
 
 // A read that fails after the run has begun fails the run with the
