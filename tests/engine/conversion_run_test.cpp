@@ -592,6 +592,17 @@ TEST(ConversionRun, StarDictOnManyWorkersWritesWhatOneWrites) {
   }
 }
 
+// 40,000 records, one in 97 of them deleted (413).
+std::vector<RecordSpec> ManyRecords() {
+  std::vector<RecordSpec> records;
+  for (int i = 0; i < 40000; ++i) {
+    const Text n = FromUtf8(std::to_string(i));
+    records.push_back(Record(u"ช้าง" + n, u"イヌ，いぬ" + n, u"dog, " + n, i % 2 == 0 ? u"n." : u"vt"));
+    if (i % 97 == 0) records.back().deletionFlag = '*';
+  }
+  return records;
+}
+
 // For both directions, four formats, and with and without the deleted
 // records: two ways of running (second false, then true) into out must
 // write the same files.
@@ -622,12 +633,7 @@ void ExpectTheSameFiles(const std::vector<OutputFormat>& formats, const TwoWays&
 // the chunk the writer took while the workers make chunks ahead: a record
 // given back too soon reads as zeros and changes the files.
 TEST(ConversionRun, SpentRecordsGiveTheFilesOfAKeptDatabase) {
-  std::vector<RecordSpec> records;
-  for (int i = 0; i < 40000; ++i) {
-    const Text n = FromUtf8(std::to_string(i));
-    records.push_back(Record(u"ช้าง" + n, u"イヌ，いぬ" + n, u"dog, " + n, i % 2 == 0 ? u"n." : u"vt"));
-    if (i % 97 == 0) records.back().deletionFlag = '*';
-  }
+  const std::vector<RecordSpec> records = ManyRecords();
   using F = OutputFormat;
   ExpectTheSameFiles({F::Csv, F::StarDict, F::Sqlite, F::Yomitan}, [&](const ConversionOptions& o, bool spend,
                                                                        const std::filesystem::path& out) {
@@ -646,14 +652,8 @@ TEST(ConversionRun, SpentRecordsGiveTheFilesOfAKeptDatabase) {
 // slowly here and in slices that cut records: every reader of records must
 // wait for its own, also while the records behind are given back.
 TEST(ConversionRun, RecordsReadAsideGiveTheFilesOfALoadedDatabase) {
-  std::vector<RecordSpec> records;
-  for (int i = 0; i < 40000; ++i) {
-    const Text n = FromUtf8(std::to_string(i));
-    records.push_back(Record(u"ม้า" + n, u"ウマ，うま" + n, u"horse, " + n, i % 3 == 0 ? u"n." : u"adj."));
-    if (i % 89 == 0) records.back().deletionFlag = '*';
-  }
   MemoryFileSystem disk;
-  disk.Add("in.dbf", BuildDbf(records)).readTime = std::chrono::microseconds(200);
+  disk.Add("in.dbf", BuildDbf(ManyRecords())).readTime = std::chrono::milliseconds(1);
   using F = OutputFormat;
   ExpectTheSameFiles({F::Tsv, F::StarDict, F::Sqlite, F::Yomitan}, [&](const ConversionOptions& o, bool aside,
                                                                        const std::filesystem::path& out) {
