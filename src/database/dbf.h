@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -52,14 +53,26 @@ inline std::span<const std::uint8_t> WithoutFill(std::span<const std::uint8_t> b
   std::size_t last = bytes.size();
   // Most of a field is fill at its end: eight bytes at a time while each is
   // NUL or blank, the two bytes that or 0x20 gives 0x20.
+  // The last word with text in it gives where the text ends at once: a
+  // byte-wise search there would stop at a different place in every field.
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   while (last >= 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + last - 8, 8);
-    if ((word | kBlanks) != kBlanks) break;
+    if ((word | kBlanks) != kBlanks) {
+      static_assert(std::endian::native == std::endian::little);
+      // The high bit of each byte that is neither NUL nor blank (the
+      // bytes are those of a little-endian load).
+      constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+      const std::uint64_t text = word & ~kBlanks;
+      const std::uint64_t marks = (((text & kLows) + kLows) | text) & ~kLows;
+      last = last - 8 + static_cast<std::size_t>(std::bit_width(marks) / 8);
+      break;
+    }
     last -= 8;
   }
-  while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
+  if (last < 8)
+    while (last > first && (bytes[last - 1] | 0x20) == 0x20) --last;
   while (first < last && (bytes[first] | 0x20) == 0x20) ++first;
   return bytes.subspan(first, last - first);
 }

@@ -79,6 +79,12 @@ constexpr bool OutsidePrintableAscii(std::uint64_t x) {
   const std::uint64_t above = (x + kOnes) | x;           // high bit where a byte >= 0x7F
   return ((below | above) & kHighs) != 0;
 }
+// The high bit of each byte of x that is b, and of no other.
+constexpr std::uint64_t BytesEqualTo(std::uint64_t x, std::uint8_t b) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t y = x ^ (b * 0x0101010101010101ull);
+  return ~(((y & kLows) + kLows) | y) & ~kLows;
+}
 // Whether any byte of x is b.
 constexpr bool HasByte(std::uint64_t x, std::uint8_t b) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
@@ -410,7 +416,16 @@ std::uint8_t* FastEntries::English(std::uint8_t* p, const DictionaryRecord& reco
   bool spacedAlready = true;
   bool endsInComma = false;
   if (comma) {
-    for (std::size_t k = 0; k + 1 < n; ++k) spacedAlready &= english[k] != ',' || english[k + 1] == ' ';
+    // Eight at a time, each byte beside the one after it (the blanks after
+    // the field make the last word whole); a final comma needs no blank.
+    for (std::size_t k = 0; k + 1 < n && spacedAlready; k += 8) {
+      std::uint64_t word, next;
+      std::memcpy(&word, english.data() + k, 8);
+      std::memcpy(&next, english.data() + k + 1, 8);
+      std::uint64_t unspaced = BytesEqualTo(word, ',') & ~BytesEqualTo(next, ' ');
+      if (n - 1 - k < 8) unspaced &= (std::uint64_t{1} << (8 * (n - 1 - k))) - 1;
+      spacedAlready = unspaced == 0;
+    }
     endsInComma = english[n - 1] == ',';
   }
   std::uint8_t spaced[4 * kEnglishSize];

@@ -102,6 +102,34 @@ class DbfReaderTest : public ::testing::Test {
   DictionaryDatabase db;
 };
 
+// The fill a field drops, held to a byte-by-byte twin: every length up to
+// three words, text ending at every byte of the last word, NULs and blanks
+// mixed, blanks inside kept.
+TEST(WithoutFill, DropsTheNulsAndBlanksAtBothEndsOnly) {
+  const auto plain = [](std::span<const std::uint8_t> b) {
+    std::size_t first = 0, last = b.size();
+    while (last > first && (b[last - 1] == 0x00 || b[last - 1] == 0x20)) --last;
+    while (first < last && (b[first] == 0x00 || b[first] == 0x20)) ++first;
+    return std::pair(first, last);
+  };
+  const std::uint8_t kinds[] = {0x00, 0x20, 'a', 0xDF, 0xA0};
+  std::uint32_t seed = 1;
+  for (std::size_t size = 0; size <= 24; ++size) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<std::uint8_t> field(size);
+      for (std::uint8_t& b : field) {
+        seed = seed * 1103515245u + 12345u;
+        b = kinds[(seed >> 16) % 5];
+      }
+      const std::span<const std::uint8_t> bytes(field);
+      const std::span<const std::uint8_t> kept = WithoutFill(bytes);
+      const auto [first, last] = plain(bytes);
+      ASSERT_EQ(kept.data() - bytes.data(), static_cast<std::ptrdiff_t>(first)) << size << " " << round;
+      ASSERT_EQ(kept.size(), last - first) << size << " " << round;
+    }
+  }
+}
+
 TEST_F(DbfReaderTest, AcceptedFileIsLoadedAndSummarised) {
   ASSERT_TRUE(Load(BuildDbf(ThreeWords())));
   EXPECT_EQ(DatabaseSummary(db.header), Caption(u"3", u"2005年2月15日"));
