@@ -218,10 +218,8 @@ ConversionRun::Outcome ConversionRun::Convert(const DictionaryDatabase& db, cons
     if (walksIndex) {
       // Beside the index: what each record's entries share after the headword.
       if (const RecordTails::Make tail = format->TailMaker();
-          tail && RecordTails::WorthMaking(static_cast<std::size_t>(db.size()), pool_)) {
-        db.WaitForAllRecords();
+          tail && RecordTails::WorthMaking(static_cast<std::size_t>(db.size()), pool_))
         tails = std::make_unique<RecordTails>(pool_, db, tail);
-      }
       const auto built = index_.BuildJapaneseIndex(
           db, lastIndex_, [this](std::int32_t i) { return ProgressPoint(RunPhase::Indexing, i); },
           options.skipDeleted);

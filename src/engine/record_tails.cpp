@@ -78,6 +78,8 @@ void RecordTails::MakePart(Span& span, std::size_t p) {
   Part& part = span.parts[p];
   const std::size_t first = static_cast<std::size_t>(span.first) + p * span.perPart;
   const std::size_t last = std::min(first + span.perPart, static_cast<std::size_t>(span.last) + 1);
+  // The records may still be landing.
+  db_.WaitForRecords(static_cast<std::int32_t>(last));
   part.ends.reserve(last - first);
   const std::size_t room = byPage_ ? roomPerTail_.load(std::memory_order_relaxed) : kRoomPerTail;
   part.bytes.reserve((last - first) * room + OutputWriter::kBufferSize);

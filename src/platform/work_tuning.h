@@ -54,9 +54,10 @@ inline constexpr std::int32_t kRecordGiveBacksPerRun = 5;
 // ---- Reading the database (database/dbf) ---------------------------------
 
 // A database file this large is read on a helper while the run begins, so
-// that the records are converted as they land; below it the read is over
-// before a helper would have started. Slices of one huge page each.
-inline constexpr std::uint64_t kLeastRecordBytesReadAside = std::uint64_t{16} << 20;
+// that the records are converted as they land; slices of one huge page
+// each. Measured down to 28,514 records (4.8 MB, three slices): a
+// Thai-to-Japanese run 7-9 % faster, a Japanese-to-Thai one the same.
+inline constexpr std::uint64_t kLeastRecordBytesReadAside = std::uint64_t{4} << 20;
 inline constexpr std::size_t kRecordBytesPerReadSlice = std::size_t{2} << 20;
 
 // ---- The Japanese index (engine/japanese_index) -------------------------
