@@ -143,7 +143,8 @@ class RecordLanding {
                                                   std::move(file), offset, db.header.recordCount, aside.sliceBytes);
     RecordLanding& landing = *db.landing_;
     // Ahead of other work: every reader of records waits for it.
-    landing.task_ = WorkPool::Task(*aside.pool, [&landing] { landing.ReadAll(); }, WorkPool::Task::Queueing{1, true, true});
+    landing.task_ = WorkPool::Task(
+        *aside.pool, [&landing] { landing.WaitFor(landing.records_.size()); }, WorkPool::Task::Queueing{1, true, true});
   }
 
   // The records go (a run was stopped, say): the slice being read is the
@@ -156,20 +157,12 @@ class RecordLanding {
     task_ = WorkPool::Task();
   }
 
+  // Also the helper's whole read; only the records going stop it, when no
+  // reader of records is left to wait.
   void WaitFor(std::size_t bytes) {
     if (landed_.load(std::memory_order_acquire) >= bytes) return;
     std::unique_lock lock(mutex_);
-    while (landed_.load(std::memory_order_relaxed) < bytes) {
-      if (reading_)
-        changed_.wait(lock);
-      else
-        ReadNextSlice(lock);
-    }
-  }
-
-  void ReadAll() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_ && landed_.load(std::memory_order_relaxed) < records_.size()) {
+    while (!stopping_ && landed_.load(std::memory_order_relaxed) < bytes) {
       if (reading_)
         changed_.wait(lock);
       else
